@@ -1,0 +1,46 @@
+// zentak-cli: the game's rules without a window.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(const zentak::cli::Args&);
+    const char* usage;
+};
+
+const Command kCommands[] = {
+    {"run", zentak::cli::cmd_run,
+     "run SCENARIO.scn [--home DIR] [--seed N] [--summary FILE] [--watch FILE] [--rec FILE]"},
+    {"tournament", zentak::cli::cmd_tournament, "tournament FILE.ai... [--home DIR] [--seed N] [--randomize]"},
+    {"encode", zentak::cli::cmd_encode, "encode PLAIN OUT.ai [--low]"},
+    {"decode", zentak::cli::cmd_decode, "decode FILE.ai [--password WORD]"},
+    {"eval", zentak::cli::cmd_eval, "eval EXPRESSION"},
+    {"mapcheck", zentak::cli::cmd_mapcheck, "mapcheck FILE.map"},
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: zentak-cli COMMAND ...\n");
+    for (const Command& c : kCommands) std::fprintf(stderr, "  zentak-cli %s\n", c.usage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::string name = argv[1];
+    if (name == "-h" || name == "--help" || name == "help") {
+        usage();
+        return 0;
+    }
+    zentak::cli::Args args(argv + 2, argv + argc);
+    for (const Command& c : kCommands)
+        if (name == c.name) return c.run(args);
+    std::fprintf(stderr, "zentak-cli: unknown command '%s'\n", name.c_str());
+    return usage();
+}

@@ -1,0 +1,107 @@
+#include "engine/battle.h"
+
+#include <cstdio>
+
+#include "engine/host.h"
+#include "util/failure.h"
+#include "util/numtext.h"
+
+namespace zentak {
+
+namespace {
+NullHost& shared_null_host() {
+    static NullHost host(false);
+    return host;
+}
+
+// A setting that does not fit its field leaves the field as it was; the
+// setup screen's range checks keep that from happening in play.
+void set_from_text(int16_t& field, const std::string& text) {
+    run_step([&] { field = to_int16(lead_num(text)); });
+}
+}  // namespace
+
+Battle::Battle() : host(&shared_null_host()) {}
+Battle::Battle(Host& h) : host(&h) {}
+
+void reset_for_battle(Battle& b) {
+    int16_t start_fuel = 0, start_ammo = 0;
+    set_from_text(start_fuel, b.settings.start_fuel);
+    set_from_text(start_ammo, b.settings.start_ammo);
+    set_from_text(b.max_damage, b.settings.max_damage);
+    set_from_text(b.overheat_level, b.settings.overheat);
+
+    for (int s = 1; s <= kMaxUnits; ++s) {
+        UnitState& u = b.units[static_cast<size_t>(s)];
+        char name[8];
+        std::snprintf(name, sizeof name, "AI #%02d", s);
+        u.unit_name = name;
+        u.author = "Author Unknown";
+        u.iff_code = s == 10 ? "41090" : "4109" + std::to_string(s);
+        u.damage = 0;
+        u.fuel = start_fuel;
+        u.burn = 1;
+        u.ammo = start_ammo;
+        u.score = 0;
+        u.shield = 0;
+        u.heat = 0;
+        u.cooldown = 0;
+        u.cloaked = 0;
+        u.is_dead = 0;
+        u.stalled = 0;
+        u.on_node = 0;
+        u.is_queen = 0;
+        u.scan_result = "nothing";
+        u.laying_mines = 0;
+        u.missile_live = u.missile_x = u.missile_y = u.missile_heading = 0;
+        u.grenade_live = u.grenade_x = u.grenade_y = u.grenade_heading = 0;
+        u.grenade_fuse = u.grenade_travel = 0;
+        u.debug_on = 0;
+        u.team_score = 0;
+
+        UnitProgram& p = b.programs[static_cast<size_t>(s)];
+        p.line_ptr = 1;
+        p.if_stack.fill({});
+        p.if_depth = 0;
+        p.user_vars.fill({});
+        p.return_stack.fill(0);
+        p.gosub_depth = 0;
+
+        if (s > b.unit_count) {
+            u.fuel = 0;
+            u.stalled = 1;
+            u.is_dead = 1;
+        }
+    }
+    for (auto& row : b.hive_vars) row.fill({});
+    b.hive_next = 1;
+    b.still_clicks = 0;
+    b.click_tenths = 0;
+    b.click_spent = 0;
+    b.battle_number = static_cast<int16_t>(b.battle_number + 1);
+}
+
+Cell cell_of(const Battle& b, int slot) {
+    const UnitState& u = b.units[static_cast<size_t>(slot)];
+    if (b.cell_w == 0 || b.cell_h == 0) return {0, 0};
+    return {static_cast<int>(round_half_even(static_cast<double>(u.pos_x) / b.cell_w)),
+            static_cast<int>(round_half_even(static_cast<double>(u.pos_y) / b.cell_h))};
+}
+
+int16_t cell_code(const Battle& b, int x, int y) {
+    if (x < 0 || y < 0 || x >= kGridW || y >= kGridH) return kBarrier;
+    return b.arena_grid[x][y];
+}
+
+void set_cell(Battle& b, int x, int y, int16_t code) {
+    if (x < 0 || y < 0 || x >= kGridW || y >= kGridH) return;
+    b.arena_grid[x][y] = code;
+}
+
+int marked_slot(const Battle& b) {
+    int16_t m = 1;
+    run_step([&] { m = to_int16(lead_num(b.settings.marked_unit)); });
+    return m;
+}
+
+}  // namespace zentak

@@ -1,0 +1,256 @@
+#pragma once
+// The one battle record. Every subsystem reads and writes these fields
+// directly; the names are the game's own. Arrays that the game numbers from 1
+// (slots 1..10, program lines 1..2002, table entries) keep index 0 unused so
+// the code reads like the rules.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "util/rng.h"
+
+namespace zentak {
+
+struct Host;
+
+inline constexpr int kMaxUnits = 10;
+inline constexpr int kMaxLines = 2002;
+inline constexpr int kArenaW = 45;   // columns x 0..44
+inline constexpr int kArenaH = 32;   // rows y 0..31
+inline constexpr int kGridW = 46;    // the grid array is x 0..45
+inline constexpr int kGridH = 34;    //                   y 0..33
+
+// Cell codes of arena_grid; 1..10 are the slot standing there.
+inline constexpr int16_t kFloor = 0;
+inline constexpr int16_t kBarrier = 20;
+inline constexpr int16_t kFlag = 30;
+inline constexpr int16_t kMine = 40;
+
+// Headings: 1 north (y - 1), 2 east (x + 1), 3 south (y + 1), 4 west (x - 1).
+inline constexpr int kDx[5] = {0, 0, 1, 0, -1};
+inline constexpr int kDy[5] = {0, -1, 0, 1, 0};
+
+enum class ViewMode { TextOnly, Follow2D, BirdsEye2D, View3D };
+enum class MusicSource { None, Midi, Cd };
+
+// The setup screen's settings. Numeric fields are kept as the texts the
+// player typed, because the rules read them with lead_num where they are used.
+struct BattleSettings {
+    std::string start_ammo = "30";
+    std::string max_damage = "10";
+    std::string start_fuel = "2500";
+    std::string overheat = "30";
+    std::string flag_ammo = "30";
+    std::string flag_fuel = "350";
+    std::string node_points = "10";
+    std::string node_fuel = "0";
+    std::string node_ammo = "0";
+    std::string click_limit = "0";
+    std::string battle_count = "1";
+    std::string marked_unit = "1";
+    std::string node_fixed_x = "22";
+    std::string node_fixed_y = "15";
+
+    ViewMode view_mode = ViewMode::Follow2D;
+    int view_size = 1;  // 1 "640x480", 2 "800x600", 3 "1024x768"
+    int res_3d = 1;     // the same three sizes for the 3D viewer
+    MusicSource music_source = MusicSource::None;
+    std::string music_entry;  // selected entry of the music list ("" = none)
+
+    bool sound_on = false;
+    bool debug_marked = false;
+    bool show_names = false;
+    bool map_snapshot = false;
+    bool show_settings = false;
+    bool iff_off = false;
+    bool node_off = false;
+    bool node_fixed = false;
+    bool last_alive_bonus = false;
+    bool blood_mode = false;
+    bool stop_roaming_end = false;
+    bool one_command_per_click = false;
+    bool overheat_off = false;
+    bool queen_death_ends = false;
+    bool save_2d = false;
+    bool save_3d = false;
+    bool save_full_summaries = true;
+    bool use_tournament_settings = true;
+
+    std::string summary_file = "summary.txt";
+    std::string contest_file = "contest.txt";
+    std::string rec_file = "2DBattleSave.rec";
+    std::string r3d_file = "3DBattleSave.r3d";
+    std::string map_file;                          // map-file field
+    std::string background_title = "Blue Coblestone";
+};
+
+// Cost, damage and point tables from the advanced settings.
+struct DamageTable {
+    std::array<float, 26> damset{};          // 1..25
+    std::array<int16_t, 7> fuel_cost{};      // 1..6
+    std::array<int16_t, 7> ammo_cost{};      // 1..6
+    std::array<int16_t, 26> burn_cost{};     // 1..25
+    std::array<int16_t, 26> point_award{};   // 1..25
+};
+
+struct UnitState {
+    std::string ai_file;
+    std::string unit_name;
+    std::string author = "Author Unknown";
+    int16_t pos_x = 0, pos_y = 0;
+    int16_t heading = 0;
+    int16_t damage = 0;
+    int16_t fuel = 0;
+    int16_t burn = 1;
+    int16_t ammo = 0;
+    int32_t score = 0;
+    int16_t shield = 0;
+    int16_t heat = 0;
+    int16_t cooldown = 0;
+    int16_t cloaked = 0;     // -1 cloaked, 0 visible
+    std::string iff_code;
+    int16_t is_dead = 0;
+    int16_t stalled = 0;
+    int16_t on_node = 0;
+    int16_t is_queen = 0;    // -1 once a queen
+    std::string scan_result = "nothing";
+    int16_t random_value = 0;
+    int16_t bumped = 0;
+    int16_t laying_mines = 0;
+    int16_t missile_live = 0, missile_x = 0, missile_y = 0, missile_heading = 0;
+    int16_t grenade_live = 0, grenade_x = 0, grenade_y = 0, grenade_heading = 0;
+    int16_t grenade_fuse = 0, grenade_travel = 0;
+    int16_t walk_frame = 0;
+    int16_t debug_on = 0;
+    int32_t total_score = 0;
+    int32_t team_score = 0;
+};
+
+struct UnitProgram {
+    std::vector<std::string> code_lines = std::vector<std::string>(kMaxLines + 1);  // 1..2002
+    int16_t line_ptr = 1;
+    std::array<std::string, 51> if_stack{};   // 1..50
+    int16_t if_depth = 0;
+    std::array<std::string, 37> user_vars{};  // 1..36: v1..v9, v0, va..vz
+    std::array<int16_t, 101> return_stack{};  // 1..100
+    int16_t gosub_depth = 0;
+};
+
+struct Battle {
+    Battle();
+    explicit Battle(Host& host);
+
+    Host* host;   // never null: a null host unless the game or a test sets one
+    Rng rng;
+
+    // Program folder and the folders of zentak_config.ini.
+    std::string home = ".";
+    std::string vorkin_path;   // `VorkinPath` (ends with a separator)
+    std::string map_path;      // `MapPath`
+
+    BattleSettings settings;
+    DamageTable tables;
+    int16_t queen_penalty = 0;
+
+    // --- battle-wide state ---
+    int16_t battle_active = 0;
+    int16_t cur_unit = 0;
+    std::string cur_line;
+    int16_t unit_count = 0;
+    int32_t click = 0;
+    int16_t ten_click_counter = 0;
+    int16_t still_clicks = 0;
+    int16_t alive_count = 0;
+    int16_t max_damage = 10;
+    int16_t overheat_level = 30;
+    int16_t node_x = 0, node_y = 0;
+    int16_t cell_px_w = 13, cell_px_h = 12;
+    int16_t cell_w = 13, cell_h = 12;
+    int16_t half_step_x1 = 6, half_step_x2 = 7, half_step_y1 = 6, half_step_y2 = 6;
+    int16_t view_size = 1;
+    int16_t max_lines = kMaxLines;
+    int16_t battle_number = 0;
+    bool multi_battle = false;
+    int16_t battles_left = 1;
+    int16_t use_options = 0;
+    bool script_open = false;
+    int16_t hive_next = 1;
+    int16_t click_tenths = 0;
+    int16_t click_spent = 0;
+    int16_t line_recognized = 0;
+    int16_t redraw_unit = 0;
+    int16_t nearest_mode = 0;
+    int16_t nearest_unit = 0;
+    std::array<std::string, 101> token_buffer{};
+    std::string watch_line;
+    int16_t sound_cue = 0;
+    std::string click_label = "Click:  0     ";
+    std::string summary_text;
+    std::string watch_text;
+    std::string tournament_log;
+    std::vector<std::string> winner_list = std::vector<std::string>(2001);  // 1..2000
+    int16_t winner_count = 1;
+    std::array<std::string, 10> battle_list{};  // entries 0..9
+    int16_t delay_setting = 0;
+    bool redo = true;                 // programs must be (re)loaded
+    int load_progress = 0;
+    bool tournament_running = false;
+    bool tournament_mode = false;     // load panel reads "TOURNAMENT MODE"
+    bool followcam_open = false;
+    int16_t followbug = 1;            // the followed slot
+    bool arena_building = false;
+    bool stats_on = false;            // statistics overlay (`StatsOn`)
+    std::array<int16_t, 11> spawn_order{};
+    int16_t spawn_counter = 1;
+    std::string settings_header;      // settings grid, built at start-up
+    std::string last_label_line;      // last performed line holding ":" (debug display)
+    // Sound and music state (the host plays; the core decides what).
+    std::string music_file;
+    int16_t music_on = 0;
+    int16_t music_restart = 0;
+    bool death_sound_loaded = false;
+    // Command line of the game (unattended runs).
+    std::string scenariofile;
+    std::string battlerecord;
+    std::string movierecord;
+    std::string movierecord3d;
+
+    // --- 3D battle script sink ---
+    std::string script_path;     // file to stream to; empty keeps it in memory
+    std::string script_buffer;   // records not yet written to the file
+
+    // --- slots 1..10, arena, programs ---
+    std::array<UnitState, kMaxUnits + 1> units{};
+    std::array<UnitProgram, kMaxUnits + 1> programs{};
+    // Team variables: rows 1..10; column 1 the owning IFF code, 2..37 h1..hz.
+    std::array<std::array<std::string, 38>, 11> hive_vars{};
+    int16_t arena_grid[kGridW][kGridH] = {};  // [x][y]
+
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    UnitState& unit() { return units[static_cast<size_t>(cur_unit)]; }
+    UnitProgram& program() { return programs[static_cast<size_t>(cur_unit)]; }
+};
+
+// Start values for one battle: every unit, program and per-battle counter.
+void reset_for_battle(Battle& b);
+
+struct Cell {
+    int x;
+    int y;
+    bool operator==(const Cell&) const = default;
+};
+// The cell of a slot: pixel position over cell size, halves to even.
+Cell cell_of(const Battle& b, int slot);
+
+// Grid access that never leaves the array: reads outside give a barrier,
+// writes outside are dropped.
+int16_t cell_code(const Battle& b, int x, int y);
+void set_cell(Battle& b, int x, int y, int16_t code);
+
+// The marked unit's slot (lead_num of the setting, rounded).
+int marked_slot(const Battle& b);
+
+}  // namespace zentak

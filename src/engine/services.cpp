@@ -1,0 +1,185 @@
+#include "engine/services.h"
+
+#include "engine/host.h"
+#include "util/failure.h"
+#include "util/files.h"
+#include "util/numtext.h"
+#include "util/text.h"
+
+namespace zentak {
+
+void log_event(Battle& b, int slot, const std::string& message) {
+    b.summary_text += b.click_label;
+    if (slot >= 1 && slot <= kMaxUnits) {
+        b.summary_text += ' ';
+        b.summary_text += b.units[static_cast<size_t>(slot)].unit_name;
+    }
+    b.summary_text += message;
+    b.summary_text += CRLF;
+}
+
+std::string make_click_label(int32_t clicks) { return "Click: " + fit(sign_text(clicks), 7); }
+
+namespace {
+bool fits16(long long v) { return v >= -32768 && v <= 32767; }
+}  // namespace
+
+void savemove(Battle& b, const std::string& type, long long id, const std::string& action, long long x,
+              long long y) {
+    if (!b.script_open) return;
+    if (!fits16(id) || !fits16(x) || !fits16(y)) return;
+    std::string xs = left(plain_text(x) + "   ", 2);
+    b.script_buffer += type;
+    b.script_buffer += ' ';
+    b.script_buffer += plain_text(id);
+    b.script_buffer += ' ';
+    b.script_buffer += action;
+    b.script_buffer += ' ';
+    b.script_buffer += xs;
+    b.script_buffer += ' ';
+    b.script_buffer += plain_text(y);
+    b.script_buffer += CRLF;
+    if (!b.script_path.empty() && b.script_buffer.size() >= (1u << 16)) flush_script(b);
+}
+
+void flush_script(Battle& b) {
+    if (b.script_path.empty() || b.script_buffer.empty()) return;
+    append_file(b.script_path, b.script_buffer);
+    b.script_buffer.clear();
+}
+
+bool drawing_view(const Battle& b) {
+    return b.settings.view_mode == ViewMode::Follow2D || b.settings.view_mode == ViewMode::BirdsEye2D;
+}
+
+namespace {
+long long cell_index(double pixels, int cell) {
+    if (cell == 0) return 0;
+    return static_cast<long long>(round_half_even(pixels / cell));
+}
+}  // namespace
+
+void paintit(Battle& b, int picid, int px, int py, int pw, int ph) {
+    const long long id = b.cur_unit - 1;
+    const bool has_unit = b.cur_unit >= 1 && b.cur_unit <= kMaxUnits;
+    switch (picid) {
+        case 10:
+            savemove(b, "E", id, "S", cell_index(px, b.cell_w), cell_index(py, b.cell_h));
+            break;
+        case 26: case 27: case 28: case 29:
+            if (has_unit) {
+                const UnitState& u = b.unit();
+                savemove(b, "M", id, "F", cell_index(u.missile_x, b.cell_w), cell_index(u.missile_y, b.cell_h));
+            }
+            break;
+        case 47:
+            savemove(b, "E", id, "E", cell_index(px, b.cell_w), cell_index(py, b.cell_h));
+            break;
+        case 50:
+            if (has_unit) {
+                const UnitState& u = b.unit();
+                savemove(b, "G", id, "F", cell_index(u.grenade_x, b.cell_w), cell_index(u.grenade_y, b.cell_h));
+            }
+            break;
+        case 51:
+            savemove(b, "C", id, "B", cell_index(px, b.cell_w), cell_index(py, b.cell_h));
+            break;
+        default:
+            break;
+    }
+    if (!drawing_view(b)) return;
+    if (picid == 99) {
+        b.host->draw_node(px, py, pw, ph);
+    } else if (picid >= 2 && picid <= 52) {
+        b.host->draw_sprite(picid, px, py, pw, ph);
+    } else {
+        return;
+    }
+    if (b.followcam_open && !b.arena_building) b.host->follow_refresh();
+}
+
+void drawit(Battle& b, int x, int y, int w, int h) {
+    if (!drawing_view(b)) return;
+    b.host->restore_rect(x, y, w, h);
+}
+
+void sounds(Battle& b) {
+    switch (b.sound_cue) {
+        case 1:
+            if (b.settings.music_source == MusicSource::Cd) {
+                b.host->stop_cd();
+                // The k-th entry ("Track k") skips k tracks: entries are
+                // "Track 1".."Track 9", so k is the number in the entry.
+                int k = 0;
+                run_step([&] { k = to_int16(lead_num(mid(b.settings.music_entry, 7))); });
+                b.host->play_cd_track(k);
+            }
+            break;
+        case 2: if (b.settings.sound_on) b.host->play_sound(SoundPlayer::Explosion); break;
+        case 3: if (b.settings.sound_on) b.host->play_sound(SoundPlayer::Flag); break;
+        case 4: if (b.settings.sound_on) b.host->play_sound(SoundPlayer::Shot); break;
+        case 5: if (b.settings.sound_on) b.host->play_sound(SoundPlayer::Event); break;
+        default: break;
+    }
+}
+
+void play_cue(Battle& b, int cue) {
+    b.sound_cue = static_cast<int16_t>(cue);
+    sounds(b);
+}
+
+void loadsound(Battle& b) {
+    auto file = [&](const char* name) { return resolve_path(b.home, name); };
+    b.host->open_sound(SoundPlayer::Explosion, file("boom.wav"));
+    b.host->open_sound(SoundPlayer::Flag, file("flag.wav"));
+    b.host->open_sound(SoundPlayer::Shot, file("shoot.wav"));
+    const char* event = b.unit_count <= 3 ? "onebug.wav" : b.unit_count <= 6 ? "somebugs.wav" : "manybugs.wav";
+    b.host->open_sound(SoundPlayer::Event, file(event));
+    b.death_sound_loaded = false;
+}
+
+void death_sound(Battle& b) {
+    if (!b.death_sound_loaded) {
+        b.host->open_sound(SoundPlayer::Event, resolve_path(b.home, "death.wav"));
+        b.death_sound_loaded = true;
+    }
+    play_cue(b, 5);
+}
+
+namespace {
+// A password is a secret: the watch shows the word and masks what follows.
+std::string mask_password(const std::string& line) {
+    std::string low = lower(line);
+    size_t at = low.find("password");
+    if (at == std::string::npos) return line;
+    size_t keep = at + 8;
+    std::string out = line.substr(0, keep);
+    for (size_t i = keep; i < line.size(); ++i) out.push_back(line[i] == ' ' ? ' ' : '*');
+    return out;
+}
+}  // namespace
+
+void recordit(Battle& b) {
+    if (b.cur_unit != marked_slot(b)) return;
+    if (trim(b.watch_line) == ">>> condition met executing command:") return;
+    std::string cl = trim(b.cur_line);
+    if (cl.size() > 4 && lower(right(cl, 4)) == "then") return;
+    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits || b.unit().debug_on != 1) return;
+
+    long long clicks = 0;
+    run_step([&] { clicks = static_cast<long long>(lead_num(mid(b.click_label, 8))); });
+    std::string entry = fit(plain_text(clicks), 6) + " " + fit(plain_text(b.click_tenths), 2) + " " +
+                        fit(sign_text(b.program().line_ptr - 1), 4) + " " + mask_password(b.watch_line) + "\r\n";
+    if (b.watch_text.size() + entry.size() > kWatchCapacity) {
+        b.watch_text = "Debug Buffer has been filled < Buffer flushed to make room for new data >";
+        return;
+    }
+    b.watch_text += entry;
+}
+
+void watch(Battle& b, const std::string& line) {
+    b.watch_line = line;
+    recordit(b);
+}
+
+}  // namespace zentak

@@ -1,0 +1,48 @@
+#pragma once
+// Small services every subsystem calls while a battle runs: the play-by-play
+// log, the 3D script records, drawing, sound cues and the debug watch.
+#include <string>
+
+#include "engine/battle.h"
+
+namespace zentak {
+
+// Appends a play-by-play line: click label, blank, unit name, message, CR LF.
+// Slot 0 names no unit: the message follows the label directly.
+void log_event(Battle& b, int slot, const std::string& message);
+
+// "Click: " and the completed clicks, sign blank included, in 7 characters.
+std::string make_click_label(int32_t clicks);
+
+// One battle record of the 3D script: type, id, action, x field, y. Dropped
+// while the script is closed or when a value does not fit 16 bits.
+void savemove(Battle& b, const std::string& type, long long id, const std::string& action, long long x,
+              long long y);
+// Writes the buffered records to the script file (when one is attached).
+void flush_script(Battle& b);
+
+// Drawing service of the battle view. Ids 10, 26..29, 47, 50 and 51 also
+// write their 3D record in every view; the 2D views draw through the host.
+void paintit(Battle& b, int picid, int px, int py, int pw, int ph);
+// Restores a rectangle of the arena picture from the clean backdrop.
+void drawit(Battle& b, int x, int y, int w, int h);
+bool drawing_view(const Battle& b);  // true in the two 2D views
+
+// Plays b.sound_cue (1 CD music, 2 explosion, 3 flag, 4 shot, 5 event).
+void sounds(Battle& b);
+// Same, setting the cue first.
+void play_cue(Battle& b, int cue);
+// Opens the four wave players for a new battle.
+void loadsound(Battle& b);
+// From the first death on, the event player plays death.wav.
+void death_sound(Battle& b);
+
+// Debug watch: appends an entry for b.watch_line when the running unit is the
+// marked unit in debug mode (see recordit's rules in the source).
+void recordit(Battle& b);
+// Sets b.watch_line and calls recordit.
+void watch(Battle& b, const std::string& line);
+// Capacity of the watch buffer; a fuller buffer is flushed.
+inline constexpr size_t kWatchCapacity = 1 << 20;
+
+}  // namespace zentak

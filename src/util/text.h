@@ -1,0 +1,50 @@
+#pragma once
+// Text rules shared by every subsystem. Texts are Windows-1252 bytes held in
+// std::string; lines end with CR LF inside the core.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentak {
+
+inline constexpr std::string_view CRLF = "\r\n";
+
+// Blanks only (the game's "trim" never removes tabs or line ends).
+std::string trim(std::string_view s);
+std::string trim_left(std::string_view s);
+std::string trim_right(std::string_view s);
+// Trims blanks, tabs, CR and LF.
+std::string trim_ws(std::string_view s);
+
+// Windows-1252 aware case mapping (ASCII letters plus the accented letters).
+char lower_char(char c);
+char upper_char(char c);
+std::string lower(std::string_view s);
+std::string upper(std::string_view s);
+
+bool contains(std::string_view hay, std::string_view needle);
+bool starts_with(std::string_view s, std::string_view prefix);
+bool ends_with(std::string_view s, std::string_view suffix);
+
+// 1-based substring in the manner of the rules ("characters 6..15",
+// "from position 10"). Out-of-range positions give what exists, never throw.
+std::string mid(std::string_view s, long start1, long count = -1);
+std::string left(std::string_view s, long count);
+std::string right(std::string_view s, long count);
+
+// Left-aligned in a field of n characters, padded with blanks, cut at n.
+std::string fit(std::string_view s, long n);
+
+// Splits text at LF; a CR before the LF is dropped. A final line without LF is
+// kept when not empty.
+std::vector<std::string> split_lines(std::string_view text);
+// Every line end (CR LF, lone LF, lone CR) becomes CR LF.
+std::string to_crlf(std::string_view text);
+
+std::string replace_all(std::string s, std::string_view from, std::string_view to);
+
+// Windows-1252 <-> UTF-8, for the edges of the core (Qt, terminals).
+std::string cp1252_to_utf8(std::string_view s);
+std::string utf8_to_cp1252(std::string_view s);
+
+}  // namespace zentak
