@@ -1,0 +1,18 @@
+#pragma once
+// zentak_config.ini: lines of a key followed by its value ("vorkins=...",
+// "maps=...", "editor=...", "SaveAs=..."). A line counts when it begins with
+// the key; the value is the trimmed rest of the line; the last line wins.
+#include <optional>
+#include <string>
+
+namespace zentak {
+
+inline constexpr const char* kConfigFile = "zentak_config.ini";
+
+// The value of `key` (for example "vorkins=") in zentak_config.ini of the
+// program folder `home`; nullopt when the file or the key is missing.
+std::optional<std::string> config_value(const std::string& home, const std::string& key);
+// The same over a text already read.
+std::optional<std::string> config_value_in(const std::string& text, const std::string& key);
+
+}  // namespace zentak
