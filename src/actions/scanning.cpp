@@ -1,7 +1,244 @@
-// placeholder: scanning is being written; see scanning.h.
 #include "actions/scanning.h"
 
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "arena/map_file.h"
+#include "engine/host.h"
+#include "engine/services.h"
+#include "util/failure.h"
+#include "util/numtext.h"
+#include "util/text.h"
+
 namespace zentak {
-void scanner(Battle&) {}
-void cscan(Battle& b) { b.nearest_unit = 0; }
+
+namespace {
+
+enum class ScanKind { Perimeter, Position, Relative, Gps, Cross, Corner, Forward, Left, Right, LongRange };
+enum class Shape { Several, Single, Ray };
+
+struct ScanCommand {
+    std::string_view text;
+    bool prefix;       // matched on the first characters only
+    ScanKind kind;
+    Shape shape;
+    int record_x;
+};
+
+constexpr ScanCommand kCommands[] = {
+    {"scan perimeter", false, ScanKind::Perimeter, Shape::Several, 1},
+    {"scan position", true, ScanKind::Position, Shape::Single, 2},
+    {"scan relative", true, ScanKind::Relative, Shape::Single, 2},
+    {"gps scan x ", true, ScanKind::Gps, Shape::Single, 3},
+    {"cross scan", false, ScanKind::Cross, Shape::Several, 4},
+    {"corner scan", false, ScanKind::Corner, Shape::Several, 5},
+    {"scan forward", false, ScanKind::Forward, Shape::Ray, 6},
+    {"scan left", false, ScanKind::Left, Shape::Ray, 7},
+    {"scan right", false, ScanKind::Right, Shape::Ray, 8},
+    {"long range scan", false, ScanKind::LongRange, Shape::Ray, 9},
+};
+
+// Neighbour position numbers 1..8, clockwise from north.
+constexpr int kPosDx[9] = {0, 0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int kPosDy[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
+
+// Examined neighbours of the several-cell scans, in their listed order.
+constexpr int kPerimeter[] = {1, 2, 3, 4, 5, 6, 7, 8};
+constexpr int kCross[] = {1, 3, 5, 7};
+constexpr int kCorner[] = {2, 4, 6, 8};
+
+// Beam drawing by the ray's heading.
+constexpr int kBeam[5] = {0, 6, 7, 8, 9};
+
+const ScanCommand* match_command(const std::string& line) {
+    for (const ScanCommand& c : kCommands)
+        if (c.prefix ? starts_with(line, c.text) : line == c.text) return &c;
+    return nullptr;
+}
+
+// Numeric value of a few characters of the line (a digit reads as itself,
+// anything without a number as 0), rounded to a whole number.
+int number_at(const std::string& line, long start1, long count) {
+    int v = 0;
+    run_step([&] { v = to_int16(lead_num(mid(line, start1, count))); });
+    return v;
+}
+
+int turn_left(int heading) { return heading == 1 ? 4 : heading - 1; }
+int turn_right(int heading) { return heading == 4 ? 1 : heading + 1; }
+
+struct Examined {
+    Cell cell;
+    int16_t code;
+};
+
+// Cells outside the arena are never read: they count as nothing found.
+int16_t read_cell(const Battle& b, int x, int y) { return in_arena(x, y) ? cell_code(b, x, y) : kFloor; }
+
+std::string classify(const Battle& b, int16_t code) {
+    if (code >= 1 && code <= kMaxUnits) {
+        const UnitState& other = b.units[static_cast<size_t>(code)];
+        return other.iff_code == b.units[static_cast<size_t>(b.cur_unit)].iff_code ? "friend" : "enemy";
+    }
+    switch (code) {
+        case kBarrier: return "barrier";
+        case kFlag: return "flag";
+        case kMine: return "mine";
+        default: return "";
+    }
+}
+
+bool is_unit(int16_t code) { return code >= 1 && code <= kMaxUnits; }
+
+std::string several_cell_result(const Battle& b, const std::vector<Examined>& cells) {
+    // A unit outranks everything; among units the last in the listed order.
+    std::string unit;
+    bool mine = false, flag = false, barrier = false;
+    for (const Examined& e : cells) {
+        if (is_unit(e.code)) unit = classify(b, e.code);
+        mine = mine || e.code == kMine;
+        flag = flag || e.code == kFlag;
+        barrier = barrier || e.code == kBarrier;
+    }
+    if (!unit.empty()) return unit;
+    if (mine) return "mine";
+    if (flag) return "flag";
+    if (barrier) return "barrier";
+    return "";
+}
+
+std::string first_found_result(const Battle& b, const std::vector<Examined>& cells, bool self_counts) {
+    for (const Examined& e : cells) {
+        if (e.code == kFloor) continue;
+        if (self_counts && e.code == b.cur_unit) return "self";
+        return classify(b, e.code);
+    }
+    return "";
+}
+
+void paint_cell(Battle& b, int picid, Cell c) { paintit(b, picid, c.x * b.cell_w, c.y * b.cell_h, b.cell_w, b.cell_h); }
+void restore_cell(Battle& b, Cell c) { drawit(b, c.x * b.cell_w, c.y * b.cell_h, b.cell_w, b.cell_h); }
+
+}  // namespace
+
+void scanner(Battle& b) {
+    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
+    UnitState& u = b.unit();
+    const std::string line = lower(trim(b.cur_line));
+    const ScanCommand* cmd = match_command(line);
+    if (cmd == nullptr) {
+        if (u.scan_result.empty()) u.scan_result = "nothing";
+        return;
+    }
+
+    b.click_tenths = static_cast<int16_t>(b.click_tenths + 2);
+    u.scan_result.clear();
+
+    const Cell me = cell_of(b, b.cur_unit);
+    std::vector<Examined> cells;
+    auto examine = [&](int x, int y) { cells.push_back({{x, y}, read_cell(b, x, y)}); };
+    auto neighbour = [&](int n) {
+        if (n >= 1 && n <= 8) examine(me.x + kPosDx[n], me.y + kPosDy[n]);
+    };
+    int record_y = 0;
+    int ray_heading = 0;
+    int ray_limit = 0;
+
+    switch (cmd->kind) {
+        case ScanKind::Perimeter: for (int n : kPerimeter) neighbour(n); break;
+        case ScanKind::Cross: for (int n : kCross) neighbour(n); break;
+        case ScanKind::Corner: for (int n : kCorner) neighbour(n); break;
+        case ScanKind::Position:
+            record_y = number_at(line, 15, 1);
+            neighbour(record_y);
+            break;
+        case ScanKind::Relative: {
+            int r = number_at(line, 15, 1);
+            if (u.heading >= 1 && u.heading <= 4) r += 2 * (u.heading - 1);
+            if (r >= 9 && r <= 14) r -= 8;
+            record_y = r;
+            neighbour(r);
+            break;
+        }
+        case ScanKind::Gps: {
+            const int x = number_at(line, 12, 2);
+            // Two characters from two positions after the first "y" (none: position 0).
+            const size_t y_at = line.find('y');
+            const long y_pos = y_at == std::string::npos ? 0 : static_cast<long>(y_at) + 1;
+            examine(x, number_at(line, y_pos + 2, 2));
+            break;
+        }
+        case ScanKind::Forward: ray_heading = u.heading; ray_limit = 5; break;
+        case ScanKind::Left: ray_heading = turn_left(u.heading); ray_limit = 5; break;
+        case ScanKind::Right: ray_heading = turn_right(u.heading); ray_limit = 5; break;
+        case ScanKind::LongRange: ray_heading = u.heading; ray_limit = kArenaW; break;
+    }
+    if (cmd->shape == Shape::Ray && ray_heading >= 1 && ray_heading <= 4) {
+        // Each further cell is read only while every cell before it was empty;
+        // the ray ends at the arena's edge whatever the wall ring holds.
+        int x = me.x, y = me.y;
+        for (int k = 0; k < ray_limit; ++k) {
+            x += kDx[ray_heading];
+            y += kDy[ray_heading];
+            if (!in_arena(x, y)) break;
+            examine(x, y);
+            if (cells.back().code != kFloor) break;
+        }
+    }
+
+    // The scan effect, removed again at once.
+    if (cmd->kind == ScanKind::Perimeter) {
+        const int px = (me.x - 1) * b.cell_w, py = (me.y - 1) * b.cell_h;
+        const int pw = 3 * b.cell_w, ph = 3 * b.cell_h;
+        const bool drawing = drawing_view(b);
+        if (drawing) b.host->save_view_rect(px, py, pw, ph);
+        paintit(b, 49, px, py, pw, ph);
+        if (drawing) b.host->put_back_view_rect();
+    } else if (cmd->shape == Shape::Ray) {
+        if (!cells.empty() && cells.front().code == kFloor) {
+            paint_cell(b, kBeam[ray_heading], cells.front().cell);
+            restore_cell(b, cells.front().cell);
+        }
+    } else {
+        std::vector<Cell> marked;
+        for (const Examined& e : cells)
+            if (e.code == kFloor && in_arena(e.cell.x, e.cell.y)) marked.push_back(e.cell);
+        for (const Cell& c : marked) paint_cell(b, 19, c);
+        for (const Cell& c : marked) restore_cell(b, c);
+    }
+
+    savemove(b, "C", b.cur_unit - 1, "S", cmd->record_x, record_y);
+
+    if (cmd->shape == Shape::Several)
+        u.scan_result = several_cell_result(b, cells);
+    else
+        u.scan_result = first_found_result(b, cells, cmd->kind == ScanKind::LongRange);
+    if (u.scan_result.empty()) u.scan_result = "nothing";
+    watch(b, ">>> scan identified: " + u.scan_result);
+}
+
+void cscan(Battle& b) {
+    b.nearest_unit = 0;
+    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
+    if (b.nearest_mode != 1 && b.nearest_mode != 2) return;
+    const UnitState& me = b.unit();
+    long best = 1000000;
+    for (int i = 1; i <= kMaxUnits; ++i) {
+        if (i == b.cur_unit) continue;
+        const UnitState& other = b.units[static_cast<size_t>(i)];
+        const long distance = std::labs(static_cast<long>(other.pos_x) - me.pos_x) +
+                              std::labs(static_cast<long>(other.pos_y) - me.pos_y);
+        const bool alive = other.is_dead == 0;
+        const bool same_team = other.iff_code == me.iff_code;
+        // Cloaking hides from the enemy search only; friends still find each other.
+        const bool qualifies = b.nearest_mode == 1 ? alive && other.cloaked == 0 && !same_team : alive && same_team;
+        if (qualifies && distance < best) {
+            best = distance;
+            b.nearest_unit = static_cast<int16_t>(i);
+        }
+    }
+}
+
 }  // namespace zentak

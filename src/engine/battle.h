@@ -183,6 +183,8 @@ struct Battle {
     int16_t nearest_mode = 0;
     int16_t nearest_unit = 0;
     std::array<std::string, 101> token_buffer{};
+    int16_t token_count = 0;          // words now held in token_buffer (so emptying it is cheap)
+    int64_t lines_run = 0;            // lines handed to do_action since the record was made (statistics)
     std::string watch_line;
     int16_t sound_cue = 0;
     std::string click_label = "Click:  0     ";
@@ -195,6 +197,9 @@ struct Battle {
     int16_t delay_setting = 0;
     bool redo = true;                 // programs must be (re)loaded
     int load_progress = 0;
+    // Text of the load panel's list label: start-up sets its heading,
+    // open_ai appends each file with its line count.
+    std::string load_list;
     bool tournament_running = false;
     bool tournament_mode = false;     // load panel reads "TOURNAMENT MODE"
     bool followcam_open = false;
@@ -215,6 +220,7 @@ struct Battle {
     std::string battlerecord;
     std::string movierecord;
     std::string movierecord3d;
+    int16_t bm3d = 0;                 // `BM3D`: -1 when "/3D:" asked for the 3D battle mode
 
     // --- 3D battle script sink ---
     std::string script_path;     // file to stream to; empty keeps it in memory

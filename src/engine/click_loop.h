@@ -13,6 +13,11 @@ void battle_setup(Battle& b);
 void run_click(Battle& b);
 // One slot's turn: its cell, heat, program, node, cloak, projectiles, views.
 void unit_turn(Battle& b, int slot);
+// Shield heat at the start of a slot's turn: whether the unit runs its
+// program this click, sits it out (cooling down, or dead and too hot), or
+// overheats now (cooldown 10, shield dropped, message, sprite and record).
+enum class HeatOutcome { Runs, Sits, Overheats };
+HeatOutcome settle_heat(Battle& b, int slot);
 // Death of a unit whose damage reached the maximum (the interpreter calls it
 // when the unit asks for its first line).
 void unit_dies(Battle& b, int slot);

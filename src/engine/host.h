@@ -61,6 +61,11 @@ struct Host {
     virtual bool load_backdrop(const std::string& /*picture_path*/) { return false; }
     // Loads the sprite bank of a window size (1..3).
     virtual void load_sprites(int /*view_size*/) {}
+    // The two banks reuse drawing ids for different pictures: load_sprites
+    // gives arena set-up's bank (floor, blocks, flag, pod, mine, node), this
+    // one the battle's bank (units, scans, shots, missiles ...). The battle
+    // calls it once the arena and the landing pods are drawn.
+    virtual void load_battle_sprites(int /*view_size*/) {}
     // Draws sprite `picid` at (px, py) clipped to pw x ph, colour key respected.
     virtual void draw_sprite(int /*picid*/, int /*px*/, int /*py*/, int /*pw*/, int /*ph*/) {}
     // Draws the strategy node into the backdrop and the picture.
@@ -75,6 +80,21 @@ struct Host {
     virtual void summary_label(int /*slot*/, const std::string& /*text*/) {}
     virtual void debug_display(const DebugDisplay& /*d*/) {}
     virtual void follow_refresh() {}
+    // A perimeter scan sweeps over units, flags and mines that the backdrop
+    // does not hold, so it saves the 3 x 3 block of the picture first and
+    // puts that copy back afterwards.
+    virtual void save_view_rect(int /*x*/, int /*y*/, int /*w*/, int /*h*/) {}
+    virtual void put_back_view_rect() {}
+    // Map preview of the setup screen, in the preview's own units (twips):
+    // begin fills it black and stretches the picture over it; each rect is a
+    // filled cell in a colour of the 16-colour console palette.
+    virtual void preview_begin(const std::string& /*picture_path*/) {}
+    virtual void preview_rect(int /*x*/, int /*y*/, int /*w*/, int /*h*/, int /*palette_colour*/) {}
+    virtual void preview_end() {}
+    // Enables the follow window's button "1".."10" of a slot (dead units' are off).
+    virtual void follow_button(int /*slot*/, bool /*enabled*/) {}
+    // Enables the battle screen's names, statistics and follow buttons (2D views only).
+    virtual void view_buttons(bool /*enabled*/) {}
 
     // --- texts, panels, progress ---
     virtual void set_text(UiText /*which*/, const std::string& /*text*/) {}
@@ -90,6 +110,8 @@ struct Host {
     virtual void pause_music(bool /*pause*/) {}
     virtual void play_cd_track(int /*skip*/) {}
     virtual void stop_cd() {}
+    // Track number the music player reports while a MIDI tune plays; 0 when none plays.
+    virtual int midi_track() { return 0; }
     virtual void beep() {}
 
     // --- dialogs (modal; the answer is returned) ---

@@ -1,14 +1,33 @@
 #pragma once
 // End of battle: scoring, ranking, the summary text and its saving.
 #include <string>
+#include <vector>
 
 #include "engine/battle.h"
 
 namespace zentak {
 
+// Scores and ranks the units, builds the battle's summary around the
+// play-by-play, writes the final 3D records, hands tournament results over.
 void finish_battle(Battle& b);
+// "Battle complete, click here to see summary".
 void show_summary(Battle& b);
-// Writes summary_text and CR LF to the summary file; false on failure.
+// "&Save to file": summary_text and CR LF replace the summary file (program
+// folder unless the name holds a folder); false on failure.
 bool save_summary(Battle& b);
+
+// The settings grid put in front of a start's summary.
+std::string settings_grid(const Battle& b);
+// The block that heads a run of several battles: places by total score.
+std::string totals_block(const Battle& b);
+// The map snapshot lines (legend, rule, 32 rows of the arena).
+std::string map_snapshot(const Battle& b);
+
+// The distinct values the summary button counts down through while the
+// score levels from `top` down to `bottom` are ranked (level / top * 10).
+std::vector<int> ranking_progress(long long top, long long bottom);
+
+// The 116-character rule line.
+std::string rule_line();
 
 }  // namespace zentak

@@ -1,6 +1,644 @@
-// placeholder: the interpreter is being written; see interpreter.h.
 #include "language/interpreter.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "actions/data_link.h"
+#include "actions/scanning.h"
+#include "actions/weapons.h"
+#include "engine/click_loop.h"
+#include "engine/host.h"
+#include "engine/services.h"
+#include "language/eval.h"
+#include "language/unit_commands.h"
+#include "language/variables.h"
+#include "util/failure.h"
+#include "util/numtext.h"
+#include "util/text.h"
+
 namespace zentak {
-void do_action(Battle&) {}
+
+namespace {
+
+// ------------------------------------------------------------ small text helpers
+
+std::string_view trim_view(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    while (n > i && s[n - 1] == ' ') --n;
+    return s.substr(i, n - i);
+}
+
+// Characters from the 1-based position `from` to the end ("" beyond it).
+// (Beyond the end it is the empty view at the end, so it still points into s.)
+std::string_view from_pos(std::string_view s, size_t from) { return s.substr(std::min(from - 1, s.size())); }
+
+bool has(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+
+bool has_nocase(std::string_view hay, std::string_view lower_needle) {
+    if (lower_needle.size() > hay.size()) return false;
+    for (size_t i = 0; i + lower_needle.size() <= hay.size(); ++i) {
+        size_t k = 0;
+        while (k < lower_needle.size() && lower_char(hay[i + k]) == lower_needle[k]) ++k;
+        if (k == lower_needle.size()) return true;
+    }
+    return false;
+}
+
+// Words of a line cut at single blanks, the way the game cuts a line with
+// one blank appended: every blank ends a word, so two blanks in a row give
+// an empty word and the appended blank ends the last one.
+struct Words {
+    std::string_view line;
+    size_t pos = 0;
+    bool done = false;
+    explicit Words(std::string_view l) : line(l) {}
+    // The next word, or false when none remains.
+    bool next(std::string_view& word, size_t* start = nullptr) {
+        if (done) return false;
+        size_t blank = line.find(' ', pos);
+        if (start) *start = pos;
+        if (blank == std::string_view::npos) {
+            word = line.substr(pos);
+            done = true;
+        } else {
+            word = line.substr(pos, blank - pos);
+            pos = blank + 1;
+        }
+        return true;
+    }
+};
+
+// Word k (1-based) of a line, "" when the line has fewer words.
+std::string_view word_at(std::string_view line, int k, size_t* start = nullptr) {
+    Words w(line);
+    std::string_view word;
+    for (int i = 1; i <= k; ++i)
+        if (!w.next(word, start)) {
+            if (start) *start = line.size();
+            return {};
+        }
+    return word;
+}
+
+bool debugging(const Battle& b) { return b.units[static_cast<size_t>(b.cur_unit)].debug_on == 1; }
+
+// The watch records only a unit in debug mode; skipping the call otherwise
+// keeps the texts from being built for every line of every unit.
+template <class... Parts>
+void watch_text(Battle& b, const Parts&... parts) {
+    if (!debugging(b)) return;
+    std::string line;
+    (line.append(parts), ...);
+    watch(b, line);
+}
+
+// Scratch line of this thread (the "assign" lines built by math and cmath).
+std::string& scratch_line() {
+    thread_local std::string s;
+    return s;
+}
+
+// ------------------------------------------------------------ then parts
+
+// Runs `part` (a piece of cur_line) as a line of its own in a new pass.
+Flow run_then(Battle& b, std::string_view part) {
+    part = trim_view(part);
+    const char* base = b.cur_line.data();
+    if (part.empty() || part.data() < base || part.data() + part.size() > base + b.cur_line.size()) {
+        b.cur_line.assign(part);
+    } else {
+        const size_t at = static_cast<size_t>(part.data() - base);
+        b.cur_line.erase(at + part.size());
+        b.cur_line.erase(0, at);
+    }
+    b.line_recognized = 0;
+    watch_text(b, std::string_view(">>> condition met executing command: "), std::string_view(b.cur_line));
+    return Flow::Restart;
+}
+
+// ------------------------------------------------------------ fixed conditions
+
+const UnitState& me(const Battle& b) { return b.units[static_cast<size_t>(b.cur_unit)]; }
+
+bool missile_ready(const Battle& b) {
+    const UnitState& u = me(b);
+    return u.missile_live == 0 && u.ammo >= b.tables.ammo_cost[1] && u.fuel >= b.tables.fuel_cost[1];
+}
+bool grenade_ready(const Battle& b) {
+    const UnitState& u = me(b);
+    return u.grenade_live == 0 && u.ammo >= b.tables.ammo_cost[6] && u.fuel >= b.tables.fuel_cost[6];
+}
+bool missile_not_ready(const Battle& b) { return !missile_ready(b); }
+bool grenade_not_ready(const Battle& b) { return !grenade_ready(b); }
+bool bump_barrier(const Battle& b) { return me(b).bumped == 1; }
+bool not_bump_barrier(const Battle& b) { return me(b).bumped == 0; }
+template <int H> bool facing(const Battle& b) { return me(b).heading == H; }
+template <int H> bool not_facing(const Battle& b) { return me(b).heading != H; }
+bool shield_up(const Battle& b) { return me(b).shield == 1; }
+bool shield_down(const Battle& b) { return me(b).shield == 0; }
+template <int N> bool random_is(const Battle& b) { return me(b).random_value == N; }
+bool found_barrier(const Battle& b) { return me(b).scan_result == "barrier"; }
+bool found_mine(const Battle& b) { return me(b).scan_result == "mine"; }
+bool found_enemy(const Battle& b) { return me(b).scan_result == "enemy"; }
+bool found_friend(const Battle& b) { return me(b).scan_result == "friend"; }
+bool found_flag(const Battle& b) { return me(b).scan_result == "flag"; }
+bool found_nothing(const Battle& b) { return me(b).scan_result == "nothing"; }
+bool no_ammo(const Battle& b) { return me(b).ammo <= 0; }
+
+// ------------------------------------------------------------ fixed-layout comparisons
+
+struct Comparison {
+    size_t op_at, number_at, part_from;
+    double (*left)(const Battle&);
+    double (*right)(const Battle&, double number);
+};
+
+double cell_column(const Battle& b) { return cell_of(b, b.cur_unit).x; }
+double cell_row(const Battle& b) { return cell_of(b, b.cur_unit).y; }
+double damage_now(const Battle& b) { return me(b).damage; }
+double fuel_now(const Battle& b) { return me(b).fuel; }
+double ammo_now(const Battle& b) { return me(b).ammo; }
+double plain_number(const Battle&, double n) { return n; }
+double damage_percent(const Battle& b, double n) { return b.max_damage * n / 100; }
+double fuel_percent(const Battle& b, double n) { return lead_num(b.settings.start_fuel) * n / 100; }
+
+constexpr Comparison kCoordinateX{20, 22, 29, cell_column, plain_number};
+constexpr Comparison kCoordinateY{20, 22, 29, cell_row, plain_number};
+constexpr Comparison kDamageIs{14, 16, 23, damage_now, damage_percent};
+constexpr Comparison kFuelIs{12, 14, 21, fuel_now, fuel_percent};
+constexpr Comparison kAmmoIs{12, 14, 21, ammo_now, plain_number};
+
+// Only the single character at the operator position counts: ">=" acts as ">".
+Flow compare(Battle& b, std::string_view line, const Comparison& c) {
+    b.line_recognized = 1;
+    const char op = c.op_at <= line.size() ? line[c.op_at - 1] : '\0';
+    const std::string_view digits = from_pos(line, c.number_at).substr(0, 2);
+    const double left = c.left(b);
+    const double right = c.right(b, lead_num(digits));
+    bool holds = false;
+    switch (op) {
+        case '>': holds = left > right; break;
+        case '<': holds = left < right; break;
+        case '=': holds = left == right; break;
+        default: return Flow::Next;
+    }
+    if (!holds) return Flow::Next;
+    return run_then(b, from_pos(line, c.part_from));
+}
+
+template <const Comparison& C>
+Flow cmd_compare(Battle& b, LineState&, std::string_view line) {
+    return compare(b, line, C);
+}
+
+// ------------------------------------------------------------ "if value"
+
+Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
+    b.line_recognized = 1;
+    const double a = lead_num(word_at(line, 3));
+    const std::string_view op = word_at(line, 4);
+    const double c = lead_num(word_at(line, 5));
+    bool holds = false;
+    if (op == ">") holds = a > c;
+    else if (op == "<") holds = a < c;
+    else if (op == "=") holds = a == c;
+    else if (op == "<>") holds = a != c;
+    else if (op == ">=" || op == "=>") holds = a >= c;
+    else if (op == "<=" || op == "=<") holds = a <= c;
+    else return Flow::Next;
+    if (!holds) return Flow::Next;
+    size_t start = 0;
+    word_at(line, 7, &start);
+    return run_then(b, line.substr(start));
+}
+
+// ------------------------------------------------------------ jumps and subroutines
+
+// The first line (1..2000) whose trimmed text is the label followed by ":".
+int find_label(const Battle& b, std::string_view name) {
+    const auto& lines = b.programs[static_cast<size_t>(b.cur_unit)].code_lines;
+    const size_t last = std::min<size_t>(2000, lines.size() - 1);
+    for (size_t i = 1; i <= last; ++i) {
+        const std::string_view t = trim_view(lines[i]);
+        if (t.size() != name.size() + 1 || t.back() != ':') continue;
+        size_t k = 0;
+        while (k < name.size() && lower_char(t[k]) == lower_char(name[k])) ++k;
+        if (k == name.size()) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+Flow cmd_goto(Battle& b, LineState&, std::string_view line) {
+    b.line_recognized = 1;
+    const int target = find_label(b, trim_view(from_pos(line, 6)));
+    if (target == 0) return Flow::EndCall;
+    b.program().line_ptr = static_cast<int16_t>(target);
+    return Flow::Next;
+}
+
+Flow cmd_gosub(Battle& b, LineState&, std::string_view line) {
+    b.line_recognized = 1;
+    UnitProgram& p = b.program();
+    // The call is counted before it can fail, so after a 101st nested call
+    // every later "return" fails as well.
+    const int depth = p.gosub_depth + 1;
+    p.gosub_depth = static_cast<int16_t>(std::min(depth, 101));
+    if (depth > 100) throw StepFailure("gosub nested too deep");
+    p.return_stack[static_cast<size_t>(depth)] = p.line_ptr;
+    const std::string_view name = trim_view(from_pos(line, 7));
+    const int target = find_label(b, name);
+    if (target == 0) {
+        watch_text(b, std::string_view("Subroutine not found! > "), name);
+        return Flow::EndCall;
+    }
+    p.line_ptr = static_cast<int16_t>(target + 1);
+    watch_text(b, std::string_view("Executing Subroutine > "), std::string_view(p.code_lines[static_cast<size_t>(target)]));
+    return Flow::Next;
+}
+
+Flow cmd_return(Battle& b, LineState&, std::string_view) {
+    b.line_recognized = 1;
+    UnitProgram& p = b.program();
+    if (p.gosub_depth < 1 || p.gosub_depth > 100) throw StepFailure("return without gosub");
+    p.line_ptr = p.return_stack[static_cast<size_t>(p.gosub_depth)];
+    --p.gosub_depth;
+    if (debugging(b)) watch(b, ">>> returning to line: " + plain_text(p.line_ptr));
+    return Flow::Next;
+}
+
+// ------------------------------------------------------------ variables and arithmetic
+
+// Stores `value` in the variable `name` (v1..vz, h1..hz); other names store nothing.
+void store_variable(Battle& b, std::string_view name, std::string_view value) {
+    if (name.size() != 2) return;
+    const int index = variable_index(name[1]);
+    if (index == 0) return;
+    if (name[0] == 'v') {
+        b.program().user_vars[static_cast<size_t>(index)].assign(value);
+    } else if (name[0] == 'h') {
+        // Every row of the unit's team takes the value; without a row it is lost.
+        const std::string& code = b.unit().iff_code;
+        for (int row = 1; row <= kMaxUnits; ++row) {
+            auto& r = b.hive_vars[static_cast<size_t>(row)];
+            if (r[1] == code) r[static_cast<size_t>(index + 1)].assign(value);
+        }
+    }
+}
+
+Flow cmd_assign(Battle& b, LineState&, std::string_view line) {
+    b.line_recognized = 1;
+    store_variable(b, from_pos(line, 8).substr(0, 2), from_pos(line, 11));
+    return Flow::Next;
+}
+
+// Number text of a "math" result: the short form with no zero before the point.
+void put_short(std::string& out, double r) {
+    if (r == std::floor(r) && std::fabs(r) < 1e15) {
+        append_number(out, static_cast<long long>(r));
+    } else {
+        out += short_text(r);
+    }
+}
+
+bool is_operator(std::string_view w) { return w == "+" || w == "-" || w == "*" || w == "/"; }
+
+Flow cmd_math(Battle& b, LineState&, std::string_view line) {
+    b.line_recognized = 1;
+    Words words(line);
+    std::string_view w, variable, operand, op;
+    words.next(w);          // "math"
+    words.next(variable);   // the variable
+    words.next(w);          // "=" (not checked)
+    std::string value_text;  // the operand that holds a result written back
+    double result = 0;
+    bool applied = false;
+    // Strictly left to right, each result written back as text in place of
+    // the right operand, which the next operator then reads again.
+    if (words.next(operand)) {
+        for (;;) {
+            if (!words.next(op)) break;
+            std::string_view rhs;
+            const bool has_rhs = words.next(rhs);
+            if (is_operator(op)) {
+                const double x = lead_num(operand);
+                const double y = lead_num(rhs);
+                switch (op[0]) {
+                    case '+': result = x + y; break;
+                    case '-': result = x - y; break;
+                    case '*': result = x * y; break;
+                    default:
+                        if (y == 0) throw StepFailure("division by zero");
+                        result = x / y;
+                        break;
+                }
+                if (!std::isfinite(result)) throw StepFailure("overflow");
+                applied = true;
+                value_text.clear();
+                put_short(value_text, result);
+                operand = value_text;
+            } else {
+                operand = rhs;
+            }
+            if (!has_rhs) break;
+        }
+    }
+    std::string& next = scratch_line();
+    next.assign("assign ");
+    next.append(variable);
+    next += ' ';
+    if (applied)
+        put_short(next, result);
+    else
+        next += '0';
+    b.cur_line.swap(next);
+    return Flow::Restart;
+}
+
+Flow cmd_cmath(Battle& b, LineState&, std::string_view line) {
+    b.line_recognized = 1;
+    const std::string variable(from_pos(line, 7).substr(0, 2));
+    const std::string expression = trim(from_pos(line, 12));
+    double value = 0;
+    if (!eval_expression(b, expression, value)) {
+        watch_text(b, std::string_view(">>> Unable to evaluate that expression: "), std::string_view(b.cur_line));
+        return Flow::Next;
+    }
+    b.cur_line = "assign " + variable + " " + general_text(value);
+    return Flow::Restart;
+}
+
+// ------------------------------------------------------------ other commands
+
+Flow cmd_data_link(Battle& b, LineState&, std::string_view) {
+    dlink(b);  // the data link accepts its own lines
+    return Flow::Next;
+}
+
+Flow cmd_debug_on(Battle& b, LineState&, std::string_view) {
+    b.line_recognized = 1;
+    // Switched on first, so the player sees the watch start with this entry.
+    b.unit().debug_on = 1;
+    watch(b, "Debug mode on for " + b.unit().unit_name);
+    return Flow::Next;
+}
+
+Flow cmd_debug_off(Battle& b, LineState&, std::string_view) {
+    b.line_recognized = 1;
+    b.unit().debug_on = 0;
+    return Flow::Next;
+}
+
+Flow cmd_scan(Battle& b, LineState&, std::string_view) {
+    scanner(b);
+    b.line_recognized = 1;
+    return Flow::Next;
+}
+
+// ------------------------------------------------------------ the command chain
+
+enum class Match { Whole, Prefix, Anywhere };
+
+struct ChainRow {
+    std::string_view text;
+    Match match;
+    Flow (*run)(Battle&, LineState&, std::string_view);  // a command, or
+    bool (*holds)(const Battle&);                         // a fixed condition
+    size_t part_from;                                     // with its "then" part
+};
+
+constexpr ChainRow command(std::string_view text, Match m, Flow (*run)(Battle&, LineState&, std::string_view)) {
+    return {text, m, run, nullptr, 0};
+}
+constexpr ChainRow condition(std::string_view text, bool (*holds)(const Battle&), size_t part_from) {
+    return {text, Match::Prefix, nullptr, holds, part_from};
+}
+
+// The chain in its order. Every test that matches acts and the chain goes
+// on; only a "then" part that runs, "math" and a successful "cmath" start a
+// new pass with the rewritten line.
+constexpr ChainRow kChain[] = {
+    command("move forward", Match::Whole, cmd_move_forward),
+    command("move backward", Match::Whole, cmd_move_backward),
+    command("assign", Match::Prefix, cmd_assign),
+    command("lay mines on", Match::Whole, cmd_lay_mines_on),
+    command("launch missile", Match::Whole, cmd_launch_missile),
+    command("launch grenade", Match::Whole, cmd_launch_grenade),
+    command("set grenade fuse", Match::Prefix, cmd_set_grenade_fuse),
+    condition("if missile ready then", missile_ready, 23),
+    condition("if missile not ready then", missile_not_ready, 27),
+    condition("if grenade ready then", grenade_ready, 23),
+    condition("if grenade not ready then", grenade_not_ready, 27),
+    command("lay mines off", Match::Whole, cmd_lay_mines_off),
+    command("turn right", Match::Whole, cmd_turn_right),
+    command("turn left", Match::Whole, cmd_turn_left),
+    condition("if bump barrier then", bump_barrier, 22),
+    condition("if not bump barrier then", not_bump_barrier, 26),
+    command("goto", Match::Prefix, cmd_goto),
+    command("gosub", Match::Prefix, cmd_gosub),
+    command("return", Match::Prefix, cmd_return),
+    command("iff code", Match::Prefix, cmd_iff_code),
+    command("data link", Match::Prefix, cmd_data_link),
+    command("generate random", Match::Whole, cmd_generate_random),
+    command("raise shield", Match::Whole, cmd_raise_shield),
+    command("lower shield", Match::Whole, cmd_lower_shield),
+    command("beep", Match::Whole, cmd_beep),
+    command("cloak on", Match::Whole, cmd_cloak_on),
+    command("cloak off", Match::Whole, cmd_cloak_off),
+    command("if value", Match::Prefix, cmd_if_value),
+    command("debug on", Match::Whole, cmd_debug_on),
+    command("debug off", Match::Whole, cmd_debug_off),
+    command("math", Match::Prefix, cmd_math),
+    command("cmath", Match::Prefix, cmd_cmath),
+    condition("if facing north then", facing<1>, 22),
+    condition("if facing east then", facing<2>, 21),
+    condition("if facing south then", facing<3>, 22),
+    condition("if facing west then", facing<4>, 21),
+    condition("if not facing north then", not_facing<1>, 26),
+    condition("if not facing east then", not_facing<2>, 25),
+    condition("if not facing south then", not_facing<3>, 26),
+    condition("if not facing west then", not_facing<4>, 25),
+    command("if x coordinate is", Match::Prefix, cmd_compare<kCoordinateX>),
+    command("if y coordinate is", Match::Prefix, cmd_compare<kCoordinateY>),
+    condition("if shield is up then", shield_up, 22),
+    condition("if shield is down then", shield_down, 24),
+    command("attempt repairs", Match::Whole, cmd_attempt_repairs),
+    command("if damage is", Match::Prefix, cmd_compare<kDamageIs>),
+    command("if fuel is", Match::Prefix, cmd_compare<kFuelIs>),
+    command("if ammo is", Match::Prefix, cmd_compare<kAmmoIs>),
+    condition("if random is 1 then", random_is<1>, 21),
+    condition("if random is 2 then", random_is<2>, 21),
+    condition("if random is 3 then", random_is<3>, 21),
+    condition("if random is 4 then", random_is<4>, 21),
+    command("scan", Match::Anywhere, cmd_scan),
+    condition("if scan found barrier then", found_barrier, 28),
+    condition("if scan found mine then", found_mine, 25),
+    condition("if scan found enemy then", found_enemy, 26),
+    condition("if scan found friend then", found_friend, 27),
+    condition("if scan found flag then", found_flag, 25),
+    condition("if scan found nothing then", found_nothing, 28),
+    condition("if no ammo then", no_ammo, 17),
+};
+constexpr size_t kChainSize = std::size(kChain);
+
+// The rows a line can match, by its first character, in chain order. A
+// whole-line or prefix row needs the line to start with its first letter,
+// so each line tries only a handful of rows.
+struct ChainIndex {
+    std::array<std::vector<uint8_t>, 256> rows;
+    ChainIndex() {
+        for (size_t i = 0; i < kChainSize; ++i) {
+            if (kChain[i].match == Match::Anywhere) {
+                for (auto& list : rows) list.push_back(static_cast<uint8_t>(i));
+            } else {
+                rows[static_cast<unsigned char>(kChain[i].text[0])].push_back(static_cast<uint8_t>(i));
+            }
+        }
+    }
+};
+
+const std::vector<uint8_t>& rows_for(std::string_view line) {
+    static const ChainIndex index;
+    return index.rows[line.empty() ? 0 : static_cast<unsigned char>(line[0])];
+}
+
+bool matches(const ChainRow& row, std::string_view line) {
+    switch (row.match) {
+        case Match::Whole: return line == row.text;
+        case Match::Prefix: return line.substr(0, row.text.size()) == row.text;
+        default: return has(line, row.text);
+    }
+}
+
+Flow run_chain(Battle& b, LineState& st) {
+    for (uint8_t i : rows_for(trim_view(b.cur_line))) {
+        const ChainRow& row = kChain[i];
+        // Commands may touch cur_line; take the view afresh for every test.
+        const std::string_view line = trim_view(b.cur_line);
+        if (!matches(row, line)) continue;
+        Flow f = Flow::Next;
+        if (row.run) {
+            f = row.run(b, st, line);
+        } else {
+            b.line_recognized = 1;
+            if (row.holds(b)) f = run_then(b, from_pos(line, row.part_from));
+        }
+        if (f != Flow::Next) return f;
+    }
+    return Flow::Next;
+}
+
+// ------------------------------------------------------------ the pass steps
+
+void refresh_debug_display(Battle& b) {
+    // The display sits on the battle view and is shown only in debug mode.
+    if (!b.settings.debug_marked || b.cur_unit != marked_slot(b)) return;
+    const UnitState& u = b.unit();
+    if (has(b.cur_line, ":")) b.last_label_line = b.cur_line;
+    DebugDisplay d;
+    d.routine = b.last_label_line;
+    d.command = b.cur_line;
+    d.random = u.random_value;
+    d.shield = u.shield == 1;
+    d.scan = u.scan_result;
+    b.host->debug_display(d);
+}
+
+// The password line; false when the player's answer refuses the battle.
+bool password_line(Battle& b) {
+    if (!has(b.cur_line, "password")) return true;
+    b.line_recognized = 1;
+    if (!b.settings.debug_marked || b.cur_unit != marked_slot(b)) return true;
+    const std::string answer = b.host->input("This Vorkin is password protected.. Enter Password to continue:", "");
+    if (answer == trim(from_pos(trim_view(b.cur_line), 10))) return true;
+    b.host->message("Debug on: Password Required! Security and file passwords do not match. Battle Terminating.",
+                    MessageIcon::Exclamation);
+    b.battle_active = 0;
+    return false;
+}
+
+void empty_tokens(Battle& b) {
+    const int n = std::min<int>(b.token_count, 100);
+    for (int i = 1; i <= n; ++i) b.token_buffer[static_cast<size_t>(i)].clear();
+    b.token_count = 0;
+}
+
+// Error classes of the final line; later rules win.
+void classify(Battle& b) {
+    const std::string_view line = b.cur_line;
+    const std::string_view t = trim_view(line);
+    int16_t cls = b.line_recognized;
+    if (t.empty()) cls = 1;
+    if (has(line, ":")) cls = 1;
+    if (t == "end if") cls = 1;
+    if (has(line, "if")) cls = has(line, "then") ? 1 : 2;
+    const UnitProgram& p = b.program();
+    if (p.line_ptr >= 1 && static_cast<size_t>(p.line_ptr) < p.code_lines.size()) {
+        const std::string_view next = p.code_lines[static_cast<size_t>(p.line_ptr)];
+        if (next.find_first_of("~#") != std::string_view::npos && (has_nocase(next, "if ~") || has_nocase(next, "if #")))
+            cls = 3;
+    }
+    if (has(line, "iff code") || has(line, "end if") || has(line, "endif")) cls = 1;
+    b.line_recognized = cls;
+
+    if (!debugging(b)) return;
+    switch (cls) {
+        case 0: watch(b, "??? Unrecognized command ??? >>> " + b.cur_line); break;
+        case 2: watch(b, "??? IF statement missing THEN ??? >>> " + b.cur_line); break;
+        case 3:
+            watch(b, "??? Advanced IF statement missing variables without VALUE keyword  on or near this line ??? >>> " +
+                         b.cur_line);
+            break;
+        default: break;
+    }
+}
+
+void perform(Battle& b) {
+    LineState st;
+    UnitState& u = b.unit();
+    for (;;) {
+        b.host->yield();
+        empty_tokens(b);
+        if (u.debug_on != 0) watch(b, b.cur_line);
+        const Cell c = cell_of(b, b.cur_unit);
+        set_cell(b, c.x, c.y, static_cast<int16_t>(b.cur_unit));
+        if (u.ammo > 99) u.ammo = 99;
+        if (u.damage > 99) u.damage = 99;
+        if (!password_line(b)) return;
+        refresh_debug_display(b);
+        const Flow f = run_chain(b, st);
+        if (f == Flow::Restart) continue;
+        if (f == Flow::EndCall) return;
+        break;
+    }
+    weapon(b);
+    redraw_after_command(b, st);
+    classify(b);
+}
+
+}  // namespace
+
+void do_action(Battle& b) {
+    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
+    UnitState& u = b.unit();
+    if (u.is_dead != 0) return;
+    if (u.damage >= b.max_damage) {
+        run_step([&] { unit_dies(b, b.cur_unit); });
+        return;
+    }
+    UnitProgram& p = b.program();
+    p.line_ptr = static_cast<int16_t>(std::min(p.line_ptr + 1, 32767));
+    if (p.line_ptr > kMaxLines) return;
+    ++b.lines_run;
+    try {
+        perform(b);
+    } catch (const StepFailure&) {
+        // The line is abandoned where it failed; nothing is undone.
+        if (u.debug_on != 0) watch(b, u.unit_name + " Fatal error >> " + b.cur_line);
+    }
+}
+
 }  // namespace zentak

@@ -1,6 +1,280 @@
-// placeholder: line preparation is being written; see read_code.h.
 #include "language/read_code.h"
 
+#include <cstdio>
+#include <string_view>
+
+#include "actions/projectiles.h"
+#include "engine/host.h"
+#include "engine/services.h"
+#include "language/interpreter.h"
+#include "language/variables.h"
+#include "util/failure.h"
+#include "util/numtext.h"
+#include "util/text.h"
+
 namespace zentak {
-void read_code(Battle&) {}
+
+namespace {
+
+constexpr int kMaxBlocks = 50;
+constexpr int kMaxWords = 100;
+
+// Scratch texts of this thread, kept so that preparing a line allocates
+// nothing once they have grown. `text` is the line being prepared; the
+// failure path reports how far it got.
+struct Scratch {
+    std::string text, work, word;
+};
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
+std::string_view trim_view(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    while (n > i && s[n - 1] == ' ') --n;
+    return s.substr(i, n - i);
+}
+
+// Compares with a lower-case text regardless of letter case.
+bool same_nocase(std::string_view s, std::string_view lower_text) {
+    if (s.size() != lower_text.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (lower_char(s[i]) != lower_text[i]) return false;
+    return true;
+}
+
+bool starts_nocase(std::string_view s, std::string_view lower_text) {
+    return s.size() >= lower_text.size() && same_nocase(s.substr(0, lower_text.size()), lower_text);
+}
+
+bool has_nocase(std::string_view hay, std::string_view lower_needle) {
+    for (size_t i = 0; i + lower_needle.size() <= hay.size(); ++i)
+        if (same_nocase(hay.substr(i, lower_needle.size()), lower_needle)) return true;
+    return false;
+}
+
+// A blank line, or a comment (first non-blank character ";").
+bool skipped_line(std::string_view line) {
+    for (char c : line) {
+        if (c == ' ') continue;
+        return c == ';';
+    }
+    return true;
+}
+
+// Tabs become blanks (when asked) and every run of blanks one blank.
+void fold_blanks(const std::string& in, std::string& out, bool tabs) {
+    out.clear();
+    for (char c : in) {
+        if (tabs && c == '\t') c = ' ';
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out.push_back(c);
+    }
+}
+
+void empty_blocks(UnitProgram& p) {
+    for (int i = 1; i <= kMaxBlocks; ++i) p.if_stack[static_cast<size_t>(i)].clear();
+    p.if_depth = 0;
+}
+
+// Labels close every open block; "end if" closes one; a line ending with
+// "then" opens one; a line inside blocks carries the innermost block's text.
+void blocks(Battle& b, std::string& t) {
+    UnitProgram& p = b.program();
+    if (t.find(':') != std::string::npos) {
+        if (p.if_depth > 0) empty_blocks(p);
+        return;
+    }
+    std::string_view tv = trim_view(t);
+    if (same_nocase(tv, "end if") || same_nocase(tv, "endif")) {
+        b.line_recognized = 1;
+        if (p.if_depth < 1 || p.if_depth > kMaxBlocks) throw StepFailure("end if without a block");
+        p.if_stack[static_cast<size_t>(p.if_depth)].clear();
+        --p.if_depth;
+    }
+    if (p.if_depth > 0 && p.if_depth <= kMaxBlocks) {
+        const std::string& top = p.if_stack[static_cast<size_t>(p.if_depth)];
+        t.insert(0, 1, ' ');
+        t.insert(0, top);
+    }
+    tv = trim_view(t);
+    if (tv.size() > 4 && same_nocase(tv.substr(tv.size() - 4), "then")) {
+        if (p.if_depth >= kMaxBlocks) throw StepFailure("more than 50 blocks");
+        ++p.if_depth;
+        p.if_stack[static_cast<size_t>(p.if_depth)] = t;
+    }
+}
+
+// In "math" and "cmath" lines every operator gets a blank before it, so that
+// "2+3" becomes "2 +3" (the player writes the blank after it).
+void space_operators(std::string& t, std::string& work) {
+    if (!has_nocase(t, "math")) return;
+    work.clear();
+    for (char c : t) {
+        switch (c) {
+            case '#': case '~': case '^': case '(': case ')': case '*': case '+': case '-': case '/':
+                work.push_back(' ');
+                break;
+            default:
+                break;
+        }
+        work.push_back(c);
+    }
+    t.swap(work);
+}
+
+// Replaces every word that names a variable by its value. The words are
+// kept in token_buffer and joined again, each after one blank.
+void substitute(Battle& b, std::string& t, Scratch& s) {
+    if (t.find_first_of("~#") == std::string::npos) return;
+    t.push_back(' ');
+    std::string& out = s.work;
+    out.clear();
+    int count = 0;
+    size_t pos = 0;
+    for (;;) {
+        const size_t blank = t.find(' ', pos);
+        if (blank == std::string::npos) break;
+        const std::string_view word(t.data() + pos, blank - pos);
+        pos = blank + 1;
+        if (++count > kMaxWords) {
+            b.token_count = kMaxWords;
+            throw StepFailure("more than 100 words");
+        }
+        std::string& token = b.token_buffer[static_cast<size_t>(count)];
+        token.clear();
+        bool replaced = false;
+        if (!word.empty() && (word[0] == '~' || word[0] == '#')) {
+            s.word.assign(word);
+            for (char& c : s.word) c = lower_char(c);
+            replaced = append_variable(b, s.word, token);
+        }
+        if (!replaced) token.assign(word);
+        out.push_back(' ');
+        out += token;
+        b.token_count = static_cast<int16_t>(count);
+    }
+    t.swap(out);
+}
+
+// "name", "author" and "queen" lines, read from the prepared text.
+void declarations(Battle& b, const std::string& t) {
+    const std::string_view tv = trim_view(t);
+    UnitState& u = b.unit();
+    if (starts_nocase(tv, "name")) {
+        char slot[16];
+        std::snprintf(slot, sizeof slot, "#%02d ", b.cur_unit);
+        u.unit_name = slot + mid(t, 6, 10);
+        b.line_recognized = 1;
+    } else if (starts_nocase(tv, "author")) {
+        u.author = mid(t, 8, 30);
+        b.line_recognized = 1;
+    } else if (same_nocase(tv, "queen")) {
+        b.line_recognized = 1;
+        if (u.is_queen == 0) log_event(b, b.cur_unit, " has mutated into a Queen Vorkin. ");
+        u.is_queen = -1;
+        if (b.cell_w != 0 && b.cell_h != 0)
+            savemove(b, "C", b.cur_unit - 1, "Q", to_int16(static_cast<double>(u.pos_x) / b.cell_w),
+                     to_int16(static_cast<double>(u.pos_y) / b.cell_h));
+    }
+}
+
+enum class Fetched { Line, Idle };
+
+// Finds the next line that is neither blank nor a comment and copies it into
+// cur_line. A program with no such line leaves the unit idle for the turn.
+Fetched fetch(Battle& b) {
+    UnitProgram& p = b.program();
+    b.line_recognized = 0;
+    const int last = static_cast<int>(p.code_lines.size()) - 1;  // 2002
+    for (int looked = 0;; ++looked) {
+        if (p.line_ptr >= kMaxLines || p.line_ptr >= last || p.line_ptr < 1) {
+            p.line_ptr = 1;
+            empty_blocks(p);
+        }
+        if (looked >= kMaxLines - 1) return Fetched::Idle;  // every line 1..2001 seen
+        const std::string& line = p.code_lines[static_cast<size_t>(p.line_ptr)];
+        if (!skipped_line(line)) {
+            b.cur_line = line;
+            return Fetched::Line;
+        }
+        ++p.line_ptr;
+    }
+}
+
+Fetched prepare_and_perform(Battle& b) {
+    if (fetch(b) == Fetched::Idle) return Fetched::Idle;
+    Scratch& s = scratch();
+    std::string& t = s.text;
+    fold_blanks(b.cur_line, t, true);
+    blocks(b, t);
+    space_operators(t, s.work);
+    fold_blanks(t, s.work, false);
+    t.swap(s.work);
+    substitute(b, t, s);
+    declarations(b, t);
+    const std::string_view tv = trim_view(t);
+    b.cur_line.assign(tv);
+    for (char& c : b.cur_line) c = lower_char(c);
+    do_action(b);
+    return Fetched::Line;
+}
+
+// A failure outside the interpreter ends the turn: the line is handed over
+// once more as it stands, costs its tenth, and the watch hears of it.
+void failed_turn(Battle& b) {
+    do_action(b);
+    b.click_tenths = static_cast<int16_t>(b.click_tenths + 1);
+    if (b.click_spent != 0) b.click_tenths = 10;
+    if (b.click_tenths >= 10) {
+        b.click_tenths = 0;
+        b.click_spent = 0;
+    }
+    UnitState& u = b.unit();
+    if (u.debug_on != 0)
+        watch(b, u.unit_name + " Fatal error >> " + scratch().text + " " + plain_text(b.click_tenths));
+}
+
+std::string window_caption(const Battle& b) {
+    std::string caption = "Zentak (" + b.click_label + ") ";
+    if (b.tournament_mode) return caption + "Tournament";
+    return caption + "Battle: " + plain_text(b.battle_number) + " of " + b.settings.battle_count;
+}
+
+}  // namespace
+
+void read_code(Battle& b) {
+    b.click_spent = 0;
+    b.click_tenths = 0;
+    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
+    UnitState& u = b.unit();
+    const std::string caption = window_caption(b);
+    scratch().text.clear();
+    while (b.click_tenths < 10) {
+        // A dead unit runs no lines, and a cancelled battle runs no more.
+        if (u.is_dead != 0 || b.battle_active == 0) break;
+        Fetched got = Fetched::Line;
+        try {
+            if (u.missile_live == 1) mek_missile(b);
+            b.host->set_text(UiText::WindowCaption, caption);
+            if (u.damage >= b.max_damage) {
+                do_action(b);  // the unit dies before it runs another line
+                break;
+            }
+            got = prepare_and_perform(b);
+        } catch (const StepFailure&) {
+            failed_turn(b);
+            return;
+        }
+        if (got == Fetched::Idle) break;
+        b.click_tenths = static_cast<int16_t>(b.click_tenths + 1);
+        if (b.settings.one_command_per_click) b.click_spent = 1;
+        if (b.click_spent != 0) b.click_tenths = 10;
+    }
+    b.click_spent = 0;
+    b.click_tenths = 0;
+}
+
 }  // namespace zentak

@@ -2,7 +2,9 @@
 // A small prepared battle for tests: open arena with its wall ring, the
 // default cell size, reference cost and damage tables, and units placed and
 // programmed the way players write them.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/battle.h"
 #include "engine/host.h"
@@ -29,6 +31,49 @@ struct TestBattle {
     UnitState& unit(int slot) { return b.units[static_cast<size_t>(slot)]; }
     // The 3D records written so far (since the last call when `take`).
     std::string records(bool take = true);
+};
+
+// A host that keeps what the core asked it to draw, in order. Point a
+// battle's `host` at it and pick a 2D view to see the drawing calls.
+struct DrawingHost : NullHost {
+    struct Call {
+        std::string what;  // "sprite", "node", "restore", "save", "putback", "backdrop", "preview"
+        int id = 0;        // sprite id, or palette colour of a preview rect
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    std::vector<std::string> backdrops;  // pictures asked for, in order
+    std::vector<std::string> previews;   // preview pictures, in order
+    bool backdrop_loads = true;          // answer of load_backdrop
+    int yields = 0;
+    std::function<void(int)> on_yield;   // called with the yield count
+
+    bool load_backdrop(const std::string& p) override {
+        backdrops.push_back(p);
+        return backdrop_loads;
+    }
+    void draw_sprite(int id, int x, int y, int w, int h) override { calls.push_back({"sprite", id, x, y, w, h}); }
+    void draw_node(int x, int y, int w, int h) override { calls.push_back({"node", 99, x, y, w, h}); }
+    void restore_rect(int x, int y, int w, int h) override { calls.push_back({"restore", 0, x, y, w, h}); }
+    void save_view_rect(int x, int y, int w, int h) override { calls.push_back({"save", 0, x, y, w, h}); }
+    void put_back_view_rect() override { calls.push_back({"putback", 0, 0, 0, 0, 0}); }
+    void picture_to_backdrop() override { calls.push_back({"backdrop", 0, 0, 0, 0, 0}); }
+    void preview_begin(const std::string& p) override { previews.push_back(p); }
+    void preview_rect(int x, int y, int w, int h, int colour) override {
+        calls.push_back({"preview", colour, x, y, w, h});
+    }
+    void yield() override {
+        ++yields;
+        if (on_yield) on_yield(yields);
+    }
+    // The sprite ids drawn, in order.
+    std::vector<int> sprites() const {
+        std::vector<int> ids;
+        for (const Call& c : calls)
+            if (c.what == "sprite") ids.push_back(c.id);
+        return ids;
+    }
 };
 
 // A fresh empty folder under the system's temporary folder.

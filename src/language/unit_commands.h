@@ -1,0 +1,49 @@
+#pragma once
+// The commands that act on the running unit itself: moving and turning,
+// launches, mines, shields, cloak, repairs, the random generator, IFF codes
+// and the beep; and the redraw of the unit after a command.
+#include <string_view>
+
+#include "engine/battle.h"
+
+namespace zentak {
+
+// What the interpreter does after a command of its chain.
+enum class Flow {
+    Next,     // go on with the next test of the chain
+    Restart,  // cur_line was replaced: start a new pass
+    EndCall,  // end do_action at once (no weapon, no redraw, no error classes)
+};
+
+// State of one do_action call, shared by its passes.
+struct LineState {
+    bool redraw = false;  // the command changed the unit's picture
+};
+
+// Every command takes the trimmed, lower-case line it matched.
+Flow cmd_move_forward(Battle& b, LineState& st, std::string_view line);
+Flow cmd_move_backward(Battle& b, LineState& st, std::string_view line);
+Flow cmd_turn_right(Battle& b, LineState& st, std::string_view line);
+Flow cmd_turn_left(Battle& b, LineState& st, std::string_view line);
+Flow cmd_launch_missile(Battle& b, LineState& st, std::string_view line);
+Flow cmd_launch_grenade(Battle& b, LineState& st, std::string_view line);
+Flow cmd_set_grenade_fuse(Battle& b, LineState& st, std::string_view line);
+Flow cmd_lay_mines_on(Battle& b, LineState& st, std::string_view line);
+Flow cmd_lay_mines_off(Battle& b, LineState& st, std::string_view line);
+Flow cmd_raise_shield(Battle& b, LineState& st, std::string_view line);
+Flow cmd_lower_shield(Battle& b, LineState& st, std::string_view line);
+Flow cmd_cloak_on(Battle& b, LineState& st, std::string_view line);
+Flow cmd_cloak_off(Battle& b, LineState& st, std::string_view line);
+Flow cmd_attempt_repairs(Battle& b, LineState& st, std::string_view line);
+Flow cmd_generate_random(Battle& b, LineState& st, std::string_view line);
+Flow cmd_iff_code(Battle& b, LineState& st, std::string_view line);
+Flow cmd_beep(Battle& b, LineState& st, std::string_view line);
+
+// Draws the running unit again when the command (st.redraw) or the weapon
+// code (redraw_unit, cleared here) changed its picture and it is alive.
+void redraw_after_command(Battle& b, const LineState& st);
+
+// The 3D record of the running unit at its cell (type "C").
+void record_unit_action(Battle& b, const char* action);
+
+}  // namespace zentak

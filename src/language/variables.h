@@ -1,0 +1,28 @@
+#pragma once
+// The variables a program line can name: the unit's own ~v1..~vz, the team's
+// ~h1..~hz and the "#" system variables. Line preparation replaces them by
+// their values; "assign" stores into the first two kinds.
+#include <string>
+#include <string_view>
+
+#include "engine/battle.h"
+
+namespace zentak {
+
+// Index of a variable letter: "1".."9" give 1..9, "0" gives 10, "a".."z"
+// give 11..36; anything else 0. A user variable lives in user_vars[index],
+// a team variable in column index + 1 of its hive row.
+int variable_index(char letter);
+
+// The last hive row owned by `code`, or 0 when no row carries it.
+int hive_row_of(const Battle& b, std::string_view code);
+
+// Appends the value of the variable named by `word` (already lower-case) to
+// `out` and returns true; returns false (and appends nothing) when the word
+// names no variable, or names a team variable of a unit that owns no row.
+bool append_variable(Battle& b, std::string_view word, std::string& out);
+
+// Appends the decimal text of n (no leading blank).
+void append_number(std::string& out, long long n);
+
+}  // namespace zentak

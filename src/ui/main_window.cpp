@@ -1,0 +1,370 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "config/settings.h"
+#include "engine/startup.h"
+#include "engine/summary.h"
+#include "ui/battle_screen.h"
+#include "ui/battle_view.h"
+#include "ui/qtext.h"
+#include "ui/screen_style.h"
+#include "ui/setup_screen.h"
+#include "ui/side_windows.h"
+#include "ui/summary_screen.h"
+#include "ui/title_screen.h"
+#include "util/files.h"
+#include "util/text.h"
+
+namespace zentak::ui {
+
+namespace {
+QWidget* placeholder_page(const QString& caption, const QString& text, QWidget* parent,
+                          const std::function<void()>& close) {
+    auto* w = new QWidget(parent);
+    auto* l = new QVBoxLayout(w);
+    auto* t = new QLabel(caption, w);
+    t->setObjectName(QStringLiteral("screenTitle"));
+    auto* body = new QLabel(text, w);
+    body->setWordWrap(true);
+    auto* btn = new QPushButton(QStringLiteral("&Close"), w);
+    QObject::connect(btn, &QPushButton::clicked, w, close);
+    l->addWidget(t);
+    l->addWidget(body, 1);
+    l->addWidget(btn, 0, Qt::AlignRight);
+    return w;
+}
+}  // namespace
+
+MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(parent), options_(options) {
+    setWindowTitle(QStringLiteral("Zentak"));
+    setStyleSheet(style_sheet());
+    b_.home = cs(options_.home);
+    host_.set_home(options_.home);
+    host_.attach(&b_);
+    host_.set_dialog_parent(this);
+    host_.dialog_mode = options_.dialogs;
+    if (options_.seed) {
+        b_.rng.seed_with(*options_.seed);
+        host_.set_deterministic_clock(true);
+    }
+    apply_command_line(b_, options_.command_line);
+
+    stack_ = new QStackedWidget(this);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(stack_);
+    title_ = new TitleScreen(options_.home, stack_);
+    setup_ = new SetupScreen(host_, b_, stack_);
+    battle_screen_ = new BattleScreen(host_, b_, stack_);
+    summary_ = new SummaryScreen(host_, b_, stack_);
+    watch_ = new WatchScreen(host_, b_, stack_);
+    tournament_ = placeholder_page(QStringLiteral("Tournament mode"),
+                                   QStringLiteral("Tournaments run from the command line tool for now:\n"
+                                                  "zentak-cli tournament FILE.ai ..."),
+                                   stack_, [this] { show_screen(Screen::Setup); });
+    help_ = placeholder_page(QStringLiteral("How to play Zentak"),
+                             QStringLiteral("Program your Vorkins in the A.I. editor, put up to ten of them on the "
+                                            "battle list, choose a map and press \"Start battle simulation!\"."),
+                             stack_, [this] { show_screen(Screen::Setup); });
+    for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(setup_),
+                       static_cast<QWidget*>(battle_screen_), static_cast<QWidget*>(summary_),
+                       static_cast<QWidget*>(watch_), tournament_, help_})
+        stack_->addWidget(w);
+
+    follow_ = new FollowWindow(host_, b_, this);
+    stats_ = new StatsWindow(host_, this);
+    threed_ = new ThreeDWindow(this);
+    follow_->setStyleSheet(style_sheet());
+    stats_->setStyleSheet(style_sheet());
+    threed_->setStyleSheet(style_sheet());
+
+    connect(title_, &TitleScreen::battleSetupRequested, this, &MainWindow::open_battle_setup);
+    connect(title_, &TitleScreen::editorRequested, this, [this] {
+        editbutton = -1;
+        open_editor();
+    });
+    connect(title_, &TitleScreen::exitRequested, this, &QWidget::close);
+    connect(setup_, &SetupScreen::startRequested, this, &MainWindow::start_battle);
+    connect(setup_, &SetupScreen::lastSummaryRequested, this, &MainWindow::show_last_summary);
+    connect(setup_, &SetupScreen::exitRequested, this, &MainWindow::exit_setup);
+    connect(setup_, &SetupScreen::tournamentRequested, this, &MainWindow::open_tournament);
+    connect(setup_, &SetupScreen::mapEditorRequested, this, &MainWindow::open_map_editor);
+    connect(setup_, &SetupScreen::programEditorRequested, this, &MainWindow::open_editor);
+    connect(setup_, &SetupScreen::helpRequested, this, &MainWindow::open_help);
+    connect(battle_screen_, &BattleScreen::summaryRequested, this, &MainWindow::show_summary_of_battle);
+    connect(battle_screen_, &BattleScreen::statisticsRequested, this, &MainWindow::toggle_statistics);
+    connect(battle_screen_, &BattleScreen::followCamRequested, this, &MainWindow::open_follow_cam);
+    connect(summary_, &SummaryScreen::closeRequested, this, &MainWindow::close_summary);
+    connect(summary_, &SummaryScreen::debugWatchRequested, this, &MainWindow::open_debug_watch);
+    connect(watch_, &WatchScreen::closeRequested, this, [this] { show_screen(Screen::Summary); });
+    connect(follow_, &FollowWindow::closedByUser, this, &MainWindow::follow_closed);
+
+    connect(&host_, &QtHost::textChanged, this, &MainWindow::on_text);
+    connect(&host_, &QtHost::panelShown, this, &MainWindow::on_panel);
+    connect(&host_, &QtHost::progressChanged, this, [this](int v) {
+        QProgressBar* bar = battle_screen_->progress();
+        if (v > bar->maximum()) bar->setMaximum(v);
+        bar->setValue(v);
+    });
+    connect(&host_, &QtHost::followButton, this, [this](int slot, bool on) {
+        if (slot >= 1 && slot <= kMaxUnits) follow_->unit_button(slot)->setEnabled(on);
+    });
+    connect(&host_, &QtHost::viewButtons, battle_screen_, &BattleScreen::enable_view_buttons);
+
+    startup();
+}
+
+MainWindow::~MainWindow() { host_.attach(nullptr); }
+
+void MainWindow::startup() {
+    // The program folder is the working folder.
+    QDir::setCurrent(options_.home);
+    if (!trim(options_.command_line.openeditfile).empty()) {
+        open_editor(qs(options_.command_line.openeditfile));
+        return;
+    }
+    read_startup_files(b_);
+    host_.close_sounds();
+    host_.stop_music();
+    b_.max_lines = kMaxLines;
+    b_.unit_count = 0;
+    b_.battle_number = 0;
+    if (trim(b_.settings.contest_file).empty()) b_.settings.contest_file = "contest.txt";
+    if (trim(b_.settings.summary_file).empty()) b_.settings.summary_file = "summary.txt";
+    apply_window_size(1);
+    show_screen(Screen::Title);
+}
+
+void MainWindow::apply_window_size(int view_size) {
+    QSize s = main_window_size(view_size).expandedTo(main_window_size(1));
+    setFixedSize(s);
+    if (QScreen* screen = this->screen()) {
+        // Centred horizontally, its top at (screen height - 400) / 2 - height / 2, not above 0.
+        const QRect g = screen->availableGeometry();
+        move(g.x() + (g.width() - s.width()) / 2, g.y() + std::max(0, (g.height() - 400) / 2 - s.height() / 2));
+    }
+}
+
+void MainWindow::show_screen(Screen s) {
+    screen_ = s;
+    switch (s) {
+        case Screen::Title: stack_->setCurrentWidget(title_); break;
+        case Screen::Setup: stack_->setCurrentWidget(setup_); break;
+        case Screen::Battle: stack_->setCurrentWidget(battle_screen_); break;
+        case Screen::Summary:
+            summary_->refresh();
+            stack_->setCurrentWidget(summary_);
+            break;
+        case Screen::Watch:
+            watch_->refresh();
+            stack_->setCurrentWidget(watch_);
+            break;
+        case Screen::Tournament: stack_->setCurrentWidget(tournament_); break;
+        case Screen::Help: stack_->setCurrentWidget(help_); break;
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (activated_) return;
+    activated_ = true;
+    QTimer::singleShot(0, this, &MainWindow::activate);
+}
+
+void MainWindow::activate() {
+    title_->battle_button()->setVisible(true);
+    if (!trim(b_.scenariofile).empty()) {
+        // Unattended: the setup screen lists the scenarios, the scenario
+        // starts its battle, the summary is shown and saved.
+        open_battle_setup();
+        in_battle_ = true;
+        unattended_ = unattended_run(b_);
+        in_battle_ = false;
+        setup_->show_settings();
+        if (upondeath == -1) {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+    } else {
+        unattended_run(b_);  // ticks the recordings "/M:" and "/3D:" asked for
+        setup_->show_settings();
+    }
+    emit activated();
+}
+
+void MainWindow::open_battle_setup() {
+    setup_->open_screen();
+    show_screen(Screen::Setup);
+}
+
+void MainWindow::open_editor(const QString& file) {
+    if (!editor_) {
+        editor_ = new PlaceholderWindow(QStringLiteral("Zentak A.I. Editor"),
+                                        QStringLiteral("The Vorkin A.I. editor opens here.\n") + file, this);
+        editor_->setAttribute(Qt::WA_DeleteOnClose);
+        editor_->setStyleSheet(style_sheet());
+    }
+    editor_->show();
+    editor_->raise();
+}
+
+void MainWindow::open_map_editor() {
+    if (!map_editor_) {
+        map_editor_ = new PlaceholderWindow(
+            QStringLiteral("Zentak Map Editor (") + qs(b_.settings.map_file) + QStringLiteral(")"),
+            QStringLiteral("The map editor opens here."), this);
+        map_editor_->setAttribute(Qt::WA_DeleteOnClose);
+        map_editor_->setStyleSheet(style_sheet());
+    }
+    map_editor_->show();
+    map_editor_->raise();
+}
+
+void MainWindow::open_tournament() { show_screen(Screen::Tournament); }
+
+void MainWindow::open_help() { show_screen(Screen::Help); }
+
+void MainWindow::exit_setup() {
+    host_.close_sounds();
+    host_.stop_cd();
+    host_.stop_music();
+    show_screen(Screen::Title);
+}
+
+void MainWindow::start_battle() {
+    if (in_battle_) return;
+    in_battle_ = true;
+    stats_->hide();
+    b_.stats_on = false;
+    apply_window_size(b_.settings.view_size);
+    battle_screen_->summary_button()->hide();
+    battle_screen_->view()->set_names_shown(b_.settings.show_names &&
+                                            b_.settings.view_mode == ViewMode::BirdsEye2D);
+    const StartOutcome outcome = start_battles(b_);
+    in_battle_ = false;
+    host_.flush();
+    if (upondeath == -1) {
+        // Closed mid-battle: the summary was produced; keep it on disk.
+        save_summary(b_);
+        close();
+        return;
+    }
+    if (outcome != StartOutcome::Ran && screen_ != Screen::Summary) {
+        apply_window_size(1);
+        show_screen(Screen::Setup);
+    }
+}
+
+void MainWindow::show_summary_of_battle() {
+    battle_screen_->summary_button()->hide();
+    show_summary(b_);
+}
+
+void MainWindow::show_last_summary() { show_screen(Screen::Summary); }
+
+void MainWindow::open_debug_watch() { show_screen(Screen::Watch); }
+
+void MainWindow::close_summary() {
+    apply_window_size(1);
+    setup_->show_settings();
+    show_screen(Screen::Setup);
+}
+
+void MainWindow::toggle_statistics() {
+    b_.stats_on = !b_.stats_on;
+    stats_->setVisible(b_.stats_on);
+}
+
+void MainWindow::open_follow_cam() { follow_->open_camera(); }
+
+void MainWindow::follow_closed(bool battle_complete) {
+    showNormal();
+    if (battle_complete) {
+        show_summary_of_battle();
+    } else if (in_battle_) {
+        show_screen(Screen::Battle);
+    }
+}
+
+void MainWindow::on_text(UiText which, const QString& text) {
+    switch (which) {
+        case UiText::WindowCaption: setWindowTitle(text); break;
+        case UiText::FollowCaption: follow_->setWindowTitle(text); break;
+        case UiText::FollowStatus: follow_->set_status(text); break;
+        case UiText::FollowStatus2: follow_->set_status2(text); break;
+        case UiText::FollowCounter: follow_->set_counter(text); break;
+        case UiText::ThreeDClick: threed_->set_click(text); break;
+        case UiText::StatsHeading: stats_->set_heading(text); break;
+        default: battle_screen_->set_text(which, text); break;
+    }
+}
+
+void MainWindow::on_panel(UiPanel panel, bool visible) {
+    switch (panel) {
+        case UiPanel::SetupScreen:
+            if (visible) show_screen(Screen::Setup);
+            break;
+        case UiPanel::BattleFrame:
+            if (visible) show_screen(Screen::Battle);
+            break;
+        case UiPanel::SummaryScreen:
+            if (visible) {
+                apply_window_size(1);
+                show_screen(Screen::Summary);
+            } else if (screen_ == Screen::Summary) {
+                show_screen(Screen::Setup);
+            }
+            break;
+        case UiPanel::TournamentScreen:
+            if (visible) show_screen(Screen::Tournament);
+            break;
+        case UiPanel::FollowWindow:
+            if (visible) {
+                follow_->open_camera();
+            } else if (follow_->isVisible()) {
+                follow_->close();
+            }
+            break;
+        case UiPanel::ThreeDWindow: threed_->setVisible(visible); break;
+        case UiPanel::StatsOverlay:
+            stats_->setVisible(visible);
+            break;
+        case UiPanel::MainWindow:
+            if (visible) {
+                showNormal();
+            } else {
+                hide();
+            }
+            break;
+        default: battle_screen_->show_panel(panel, visible); break;
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    upondeath = -1;
+    if (in_battle_) {
+        // The battle finishes its click, produces its summary and then the
+        // window closes (start_battle sees upondeath).
+        b_.battle_active = 0;
+        e->ignore();
+        return;
+    }
+    follow_->hide();
+    stats_->hide();
+    threed_->hide();
+    if (editor_) editor_->close();
+    if (map_editor_) map_editor_->close();
+    host_.close_sounds();
+    host_.stop_music();
+    e->accept();
+}
+
+}  // namespace zentak::ui

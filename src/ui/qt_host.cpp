@@ -1,0 +1,347 @@
+#include "ui/qt_host.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMediaDevices>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+#include <cstdio>
+
+#include "ui/qtext.h"
+#include "util/files.h"
+
+namespace zentak::ui {
+
+namespace {
+constexpr int kFrameMs = 16;     // one display frame at 60 Hz
+constexpr int kSlowStepMs = 20;  // wait per step of the slow-down slider
+}
+
+QtHost::QtHost(QObject* parent) : QObject(parent) {
+    audio_device_ = !QMediaDevices::audioOutputs().isEmpty();
+    since_frame_.start();
+    since_yield_.start();
+}
+
+QtHost::~QtHost() = default;
+
+void QtHost::set_home(const QString& home) {
+    home_ = home;
+    picture_.set_home(home);
+}
+
+void QtHost::set_deterministic_clock(bool on) { deterministic_ = on; }
+
+// --- drawing ---
+
+bool QtHost::load_backdrop(const std::string& picture_path) {
+    QString path = qs(picture_path);
+    if (!path.isEmpty() && !QFileInfo::exists(path)) path = qs(resolve_path(cs(home_), picture_path));
+    const bool ok = picture_.load_backdrop(path);
+    schedule_frame();
+    return ok;
+}
+
+void QtHost::load_sprites(int view_size) {
+    picture_.load_bank(SpriteBank::Setup, view_size);
+    schedule_frame();
+}
+
+void QtHost::load_battle_sprites(int view_size) { picture_.load_bank(SpriteBank::Battle, view_size); }
+
+void QtHost::draw_sprite(int picid, int px, int py, int pw, int ph) {
+    picture_.draw_sprite(picid, px, py, pw, ph);
+    schedule_frame();
+}
+
+void QtHost::draw_node(int px, int py, int pw, int ph) {
+    picture_.draw_node(px, py, pw, ph);
+    schedule_frame();
+}
+
+void QtHost::restore_rect(int x, int y, int w, int h) {
+    picture_.restore_rect(x, y, w, h);
+    schedule_frame();
+}
+
+void QtHost::picture_to_backdrop() { picture_.picture_to_backdrop(); }
+
+void QtHost::name_label(int slot, int px, int py, const std::string& text, bool visible) {
+    if (slot < 1 || slot > kMaxUnits) return;
+    NameLabel& n = names_[static_cast<size_t>(slot)];
+    n.px = px;
+    n.py = py;
+    n.text = qs(text);
+    n.visible = visible;
+    emit nameLabelsChanged();
+}
+
+// Lines that change every click are shown once per display frame.
+void QtHost::stats_line(int slot, const std::string& text) {
+    if (slot < 1 || slot > kMaxUnits) return;
+    pending_stats_[static_cast<size_t>(slot)] = text;
+    schedule_frame();
+}
+
+void QtHost::summary_label(int slot, const std::string& text) {
+    if (slot < 1 || slot > kMaxUnits) return;
+    pending_summary_[static_cast<size_t>(slot)] = text;
+    schedule_frame();
+}
+
+void QtHost::debug_display(const DebugDisplay& d) {
+    emit debugDisplayChanged(qs(d.routine), qs(d.command), d.random, d.shield, qs(d.scan));
+}
+
+void QtHost::follow_refresh() {
+    follow_pending_ = true;
+    schedule_frame();
+}
+
+void QtHost::save_view_rect(int x, int y, int w, int h) {
+    saved_at_ = QPoint(x, y);
+    saved_view_ = picture_.view().copy(x, y, w, h);
+}
+
+void QtHost::put_back_view_rect() {
+    if (saved_view_.isNull()) return;
+    picture_.put_image(saved_view_, saved_at_);
+    saved_view_ = QImage();
+    schedule_frame();
+}
+
+namespace {
+// The 16-colour console palette.
+QColor palette_colour(int n) {
+    static const QRgb kPalette[16] = {
+        qRgb(0, 0, 0),       qRgb(0, 0, 128),   qRgb(0, 128, 0),   qRgb(0, 128, 128),
+        qRgb(128, 0, 0),     qRgb(128, 0, 128), qRgb(128, 128, 0), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
+        qRgb(255, 0, 0),     qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255),
+    };
+    return QColor(kPalette[n & 15]);
+}
+constexpr int kTwipsPerPixel = 15;
+const QSize kPreviewSize(60 * 45 / kTwipsPerPixel, 62 * 32 / kTwipsPerPixel);
+}  // namespace
+
+void QtHost::preview_begin(const std::string& picture_path) {
+    preview_ = QImage(kPreviewSize, QImage::Format_RGB32);
+    preview_.fill(QColor(0, 0, 0));
+    QImage bg;
+    QString path = qs(picture_path);
+    if (!path.isEmpty() && !QFileInfo::exists(path)) path = qs(resolve_path(cs(home_), picture_path));
+    if (!path.isEmpty()) bg.load(path);
+    if (bg.isNull()) {
+        ArenaPicture stand_in;
+        bg = stand_in.view();
+    }
+    QPainter p(&preview_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(preview_.rect(), bg);
+}
+
+void QtHost::preview_rect(int x, int y, int w, int h, int palette) {
+    if (preview_.isNull()) preview_begin("");
+    QPainter p(&preview_);
+    const QRectF r(x / double(kTwipsPerPixel), y / double(kTwipsPerPixel), w / double(kTwipsPerPixel),
+                   h / double(kTwipsPerPixel));
+    p.fillRect(r, palette_colour(palette));
+}
+
+void QtHost::preview_end() { emit previewChanged(); }
+
+void QtHost::follow_button(int slot, bool enabled) { emit followButton(slot, enabled); }
+
+void QtHost::view_buttons(bool enabled) { emit viewButtons(enabled); }
+
+void QtHost::schedule_frame() {
+    if (frame_pending_) return;
+    frame_pending_ = true;
+    ++repaints_requested;
+    const int wait = std::max<qint64>(0, kFrameMs - since_frame_.elapsed());
+    QTimer::singleShot(static_cast<int>(wait), this, &QtHost::emit_frame);
+}
+
+void QtHost::flush() {
+    for (auto& [which, text] : pending_texts_) {
+        const QString t = qs(text);
+        texts_[which] = t;
+        emit textChanged(which, t);
+    }
+    pending_texts_.clear();
+    for (int s = 1; s <= kMaxUnits; ++s) {
+        auto& st = pending_stats_[static_cast<size_t>(s)];
+        if (st) emit statsLineChanged(s, qs(*st));
+        st.reset();
+        auto& su = pending_summary_[static_cast<size_t>(s)];
+        if (su) emit summaryLabelChanged(s, qs(*su));
+        su.reset();
+    }
+}
+
+void QtHost::emit_frame() {
+    frame_pending_ = false;
+    since_frame_.restart();
+    flush();
+    const QRect dirty = picture_.take_dirty();
+    if (!dirty.isNull()) emit pictureFrame(dirty);
+    if (follow_pending_) {
+        follow_pending_ = false;
+        emit followFrame();
+    }
+}
+
+// --- texts and panels ---
+
+namespace {
+// Texts the click loop rewrites every click.
+bool per_click(UiText which) {
+    return which == UiText::ClickLabel || which == UiText::WindowCaption || which == UiText::TextView ||
+           which == UiText::FollowCounter || which == UiText::ThreeDClick;
+}
+}  // namespace
+
+void QtHost::set_text(UiText which, const std::string& text) {
+    if (per_click(which)) {
+        pending_texts_[which] = text;
+        schedule_frame();
+        return;
+    }
+    pending_texts_.erase(which);
+    const QString t = qs(text);
+    texts_[which] = t;
+    emit textChanged(which, t);
+}
+
+QString QtHost::text(UiText which) const {
+    auto p = pending_texts_.find(which);
+    if (p != pending_texts_.end()) return qs(p->second);
+    auto it = texts_.find(which);
+    return it == texts_.end() ? QString() : it->second;
+}
+
+void QtHost::show(UiPanel panel, bool visible) {
+    panels_[panel] = visible;
+    emit panelShown(panel, visible);
+}
+
+bool QtHost::panel_visible(UiPanel panel) const {
+    auto it = panels_.find(panel);
+    return it != panels_.end() && it->second;
+}
+
+void QtHost::set_progress(int value) { emit progressChanged(value); }
+
+// --- sound: the core chooses files and cues; effects play only when the
+// machine has an audio output (a device-less effect reports playing forever).
+
+void QtHost::open_sound(SoundPlayer player, const std::string& file) {
+    sound_files[player] = file;
+    effects_.erase(player);
+    if (!audio_device_ || !QFileInfo::exists(qs(file))) return;
+    auto effect = std::make_unique<QSoundEffect>();
+    effect->setSource(QUrl::fromLocalFile(qs(file)));
+    effects_[player] = std::move(effect);
+}
+
+void QtHost::play_sound(SoundPlayer player) {
+    auto f = sound_files.find(player);
+    sounds_played.emplace_back(player, f == sound_files.end() ? std::string() : f->second);
+    auto it = effects_.find(player);
+    if (it == effects_.end()) return;
+    it->second->stop();
+    it->second->play();
+}
+
+void QtHost::close_sounds() {
+    effects_.clear();
+    sound_files.clear();
+}
+
+void QtHost::beep() {
+    if (dialog_mode == DialogMode::Shown) QApplication::beep();
+}
+
+// --- dialogs ---
+
+void QtHost::message(const std::string& text, MessageIcon icon, const std::string& title) {
+    messages.push_back(text);
+    if (dialog_mode == DialogMode::Scripted) {
+        if (echo_messages)
+            std::fprintf(stderr, "%s\n", cp1252_to_utf8(text).c_str());
+        return;
+    }
+    QMessageBox box(dialog_parent_);
+    box.setWindowTitle(qs(title));
+    box.setText(qs_lines(text));
+    switch (icon) {
+        case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MessageIcon::None: break;
+    }
+    box.exec();
+}
+
+std::string QtHost::input(const std::string& prompt, const std::string& default_text) {
+    prompts.push_back(prompt);
+    if (dialog_mode == DialogMode::Scripted) {
+        if (answers.empty()) return default_text;
+        std::string a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool ok = false;
+    QString a = QInputDialog::getText(dialog_parent_, QStringLiteral("Zentak"), qs_lines(prompt), QLineEdit::Normal,
+                                      qs(default_text), &ok);
+    return ok ? cs(a) : std::string();  // a cancelled box answers nothing
+}
+
+bool QtHost::ask_yes_no(const std::string& question, bool default_yes) {
+    prompts.push_back(question);
+    if (dialog_mode == DialogMode::Scripted) {
+        if (yes_no_answers.empty()) return default_yes;
+        bool a = yes_no_answers.front();
+        yes_no_answers.pop_front();
+        return a;
+    }
+    auto answer = QMessageBox::question(dialog_parent_, QStringLiteral("Zentak"), qs_lines(question),
+                                        QMessageBox::Yes | QMessageBox::No,
+                                        default_yes ? QMessageBox::Yes : QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+// --- time and events ---
+
+void QtHost::yield() { QCoreApplication::processEvents(); }
+
+double QtHost::clock() {
+    if (deterministic_) return step_clock_.clock();
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+void QtHost::slow_down(int setting) {
+    if (setting <= 0) return;
+    // A fixed time per slider step; the window stays live while it waits.
+    QEventLoop wait;
+    QTimer::singleShot(setting * kSlowStepMs, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+bool QtHost::start_program(const std::string& path) {
+    QString p = qs(resolve_path(cs(home_), path));
+    if (!QFileInfo(p).isExecutable()) return false;
+    return QProcess::startDetached(p, {}, home_);
+}
+
+}  // namespace zentak::ui

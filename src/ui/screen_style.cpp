@@ -1,0 +1,53 @@
+#include "ui/screen_style.h"
+
+#include <QFontDatabase>
+
+namespace zentak::ui {
+
+QFont fixed_font(double point_size) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setFamilies({QStringLiteral("DejaVu Sans Mono"), f.family()});
+    f.setPointSizeF(point_size);
+    return f;
+}
+
+QString style_sheet() {
+    return QStringLiteral(R"(
+QWidget { background: #1b2230; color: #dfe6f0; font-size: 8pt; }
+QGroupBox { border: 1px solid #3d4e6a; border-radius: 3px; margin-top: 8px; padding-top: 2px; }
+QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 3px; color: #9fc2ff; font-weight: bold; }
+QPushButton { background: #2c3a52; border: 1px solid #4d6590; border-radius: 3px; padding: 2px 6px; }
+QPushButton:hover { background: #36496a; }
+QPushButton:pressed { background: #22304a; }
+QPushButton:disabled { color: #6b7688; border-color: #39465c; }
+QPushButton#startButton { background: #2f6b3a; border-color: #59a867; font-weight: bold; }
+QPushButton#startButton:disabled { background: #2a3a2e; color: #6b7f6e; }
+QPushButton#summaryButton { background: #6b5a1f; border-color: #d2b04a; font-weight: bold; padding: 6px 12px; }
+QLineEdit, QPlainTextEdit, QListWidget, QComboBox, QSpinBox {
+    background: #0f141d; border: 1px solid #3d4e6a; selection-background-color: #3c6fb4; }
+QListWidget::item:selected { background: #3c6fb4; color: white; }
+QProgressBar { background: #0f141d; border: 1px solid #3d4e6a; height: 10px; }
+QProgressBar::chunk { background: #4fa3e0; }
+QLabel#panelTitle { color: #9fc2ff; font-size: 11pt; font-weight: bold; }
+QLabel#loadHeading { color: #ffd66b; font-size: 10pt; font-weight: bold; }
+QLabel#screenTitle { color: #9fc2ff; font-size: 10pt; font-weight: bold; }
+QWidget#debugBox { background: rgba(0, 0, 0, 170); border: 1px solid #4d6590; }
+QWidget#debugBox QLabel { background: transparent; color: #b6ffb6; }
+QToolButton { border: none; background: transparent; }
+QToolTip { background: #ffffe0; color: black; border: 1px solid black; }
+QCheckBox, QRadioButton { spacing: 4px; }
+QSlider::groove:horizontal { height: 4px; background: #3d4e6a; }
+QSlider::handle:horizontal { width: 10px; margin: -5px 0; background: #9fc2ff; border-radius: 2px; }
+)");
+}
+
+QSize main_window_size(int view_size) {
+    // 9495 x 7215, 12120 x 8700 and 15135 x 11075 twips, 15 twips a pixel.
+    switch (view_size) {
+        case 2: return {808, 580};
+        case 3: return {1009, 738};
+        default: return {633, 481};
+    }
+}
+
+}  // namespace zentak::ui

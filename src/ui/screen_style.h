@@ -1,0 +1,16 @@
+#pragma once
+// The look shared by the screens: fonts and the style sheet.
+#include <QFont>
+#include <QString>
+#include <QSize>
+
+namespace zentak::ui {
+
+// The fixed-width font of the text views (summary, watch, load list).
+QFont fixed_font(double point_size = 8.5);
+// The main window's style sheet.
+QString style_sheet();
+// The main window for a window size 1..3 ("640x480", "800x600", "1024x768").
+QSize main_window_size(int view_size);
+
+}  // namespace zentak::ui
