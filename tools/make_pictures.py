@@ -290,7 +290,6 @@ def title_picture():
     x = (640 - text_width(msg, s, 2)) // 2
     draw_text(pic, msg, x + 5, 64, s, (20, 10, 40), None, 2)
     draw_text(pic, msg, x, 58, s, (255, 190, 60), None, 2)
-    draw_text(pic, msg, x, 58, s // 3, (255, 240, 160), None, 2 * 3 + 2)  # sparkle rows
     sub = "VORKIN BATTLE SIMULATOR"
     draw_text(pic, sub, (640 - text_width(sub, 3)) // 2, 160, 3, (150, 230, 255), (20, 20, 60))
     return pic
@@ -361,6 +360,11 @@ def nogrid_texture():
     return pic
 
 
+def write_bfield(data_dir):
+    with open(os.path.join(data_dir, "bfield.dat"), "w", newline="") as f:
+        f.write(bfield_text())
+
+
 def build(data_dir):
     made = {}
     for title, n, painter in BACKGROUNDS:
@@ -370,8 +374,7 @@ def build(data_dir):
             name = "%s_%d.bmp" % (SIZE_NAMES[k], n)
             write_bmp(os.path.join(data_dir, name), pic.rows)
             made[name] = pic
-    with open(os.path.join(data_dir, "bfield.dat"), "w", newline="") as f:
-        f.write(bfield_text())
+    write_bfield(data_dir)
     tex = nogrid_texture()
     write_bmp(os.path.join(data_dir, "nogrid.bmp"), tex.rows)
     write_bmp(os.path.join(data_dir, "grass.bmp"), tex.rows)

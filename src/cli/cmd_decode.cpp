@@ -2,6 +2,7 @@
 // the editor's loader returns.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "cli/commands.h"
 #include "engine/battle.h"

@@ -1,11 +1,153 @@
-// placeholder: this subcommand is being written.
+// zentak-cli run: a scenario fought as the "/S:" unattended run fights it,
+// in the Text Only view, with the summary on standard output or in a file.
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
+#include "arena/map.h"
 #include "cli/commands.h"
+#include "config/scenario.h"
+#include "config/settings.h"
+#include "engine/host.h"
+#include "engine/startup.h"
+#include "engine/summary.h"
+#include "util/files.h"
+#include "util/text.h"
 
 namespace zentak::cli {
-int cmd_run(const Args&) {
-    std::fprintf(stderr, "zentak-cli: run is not available yet\n");
+
+namespace {
+
+constexpr const char* kRunUsage =
+    "usage: zentak-cli run SCENARIO.scn [--home DIR] [--seed N] [--summary FILE] [--watch FILE] [--rec FILE]";
+
+int usage_error(const std::string& problem) {
+    std::fprintf(stderr, "zentak-cli run: %s\n%s\n", problem.c_str(), kRunUsage);
     return 2;
 }
+
+int file_error(const std::string& file, const std::string& problem) {
+    std::fprintf(stderr, "zentak-cli: %s: %s\n", file.c_str(), problem.c_str());
+    return 1;
+}
+
+struct RunOptions {
+    std::string scenario, home, summary, watch, rec;
+    std::optional<uint64_t> seed;
+};
+
+bool parse_seed(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.size() > 19) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    out = v;
+    return true;
+}
+
+// A name given on the shell: taken from the current folder.
+std::string from_shell(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::absolute(path, ec).string();
+}
+
+}  // namespace
+
+int cmd_run(const Args& args) {
+    RunOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        if (a == "--home") {
+            if (!value(o.home)) return usage_error("--home needs a folder");
+        } else if (a == "--summary") {
+            if (!value(o.summary)) return usage_error("--summary needs a file name");
+        } else if (a == "--watch") {
+            if (!value(o.watch)) return usage_error("--watch needs a file name");
+        } else if (a == "--rec") {
+            if (!value(o.rec)) return usage_error("--rec needs a file name");
+        } else if (a == "--seed") {
+            std::string text;
+            uint64_t seed = 0;
+            if (!value(text) || !parse_seed(text, seed))
+                return usage_error("--seed needs a whole number from 0 to 18 digits long");
+            o.seed = seed;
+        } else if (starts_with(a, "--")) {
+            return usage_error("unknown option " + a);
+        } else if (o.scenario.empty()) {
+            o.scenario = a;
+        } else {
+            return usage_error("only one scenario file can be run, not also " + a);
+        }
+    }
+    if (o.scenario.empty()) return usage_error("name the scenario file to run");
+
+    const bool seeded = o.seed.has_value();
+    NullHost host(seeded, seeded ? 1000.0 + static_cast<double>(*o.seed % 1000000) : 0.0);
+    Battle b(host);
+    b.home = choose_home(o.home, executable_dir(), "");
+    if (seeded)
+        b.rng.seed_with(*o.seed);
+    else
+        b.rng.reseed_from_clock(host.clock());
+
+    const std::string missing = read_startup_files(b);
+    if (contains(missing, "blob.dat"))
+        std::fprintf(stderr, "zentak-cli: warning: %s: cannot be read; cost and damage tables are zero\n",
+                     resolve_path(b.home, "blob.dat").c_str());
+
+    // The scenario as named on the shell, else from the program folder.
+    std::string scenario = file_exists(o.scenario) ? from_shell(o.scenario) : resolve_path(b.home, o.scenario);
+    b.scenariofile = scenario;
+    ScenarioLoad load = load_scenario(b, scenario);
+    if (!load.ok) return file_error(o.scenario, "cannot read the scenario file");
+
+    BattleSettings& s = b.settings;
+    s.view_mode = ViewMode::TextOnly;
+    s.use_tournament_settings = true;
+    if (!o.rec.empty()) {
+        s.save_2d = true;
+        s.rec_file = o.rec;
+    }
+
+    // Names the scenario gives must exist before the battle starts.
+    const std::string map_name = trim(s.map_file).empty() ? std::string("default.dat") : s.map_file;
+    if (!read_map_file(b, map_name))
+        return file_error(map_name, "map file not found (fix the scenario's map= line)");
+    for (const std::string& entry : b.battle_list)
+        if (!trim(entry).empty() && !file_exists(resolve_path(b.home, entry)))
+            return file_error(entry, "A.I. file not found (fix the scenario's unit= line)");
+
+    switch (start_battles(b)) {
+        case StartOutcome::Refused:
+            return file_error(o.scenario, "the battle was refused: start ammo, max damage and start fuel must not be 0");
+        case StartOutcome::Stopped: {
+            std::string why = host.messages.empty() ? std::string("the arena or the programs could not be loaded")
+                                                    : host.messages.back();
+            // The checksum message does not name its map: name it here.
+            return file_error(contains(why, "A.I. File") ? o.scenario : map_name, why);
+        }
+        case StartOutcome::Ran:
+            break;
+    }
+
+    if (!o.summary.empty()) {
+        s.summary_file = from_shell(o.summary);
+        if (!save_summary(b)) return file_error(o.summary, "cannot write the summary");
+    } else {
+        std::string out = b.summary_text;
+        out += CRLF;
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    }
+    if (!o.watch.empty() && !write_file_atomic(from_shell(o.watch), b.watch_text))
+        return file_error(o.watch, "cannot write the debug watch");
+    return 0;
+}
+
 }  // namespace zentak::cli

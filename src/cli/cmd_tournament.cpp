@@ -1,11 +1,114 @@
-// placeholder: this subcommand is being written.
+// zentak-cli tournament: the entries fought out in fair groups, the
+// fairness question answered No; prints the tournament log.
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
+#include "arena/map.h"
 #include "cli/commands.h"
+#include "config/settings.h"
+#include "config/tournament.h"
+#include "engine/host.h"
+#include "util/files.h"
+#include "util/text.h"
 
 namespace zentak::cli {
-int cmd_tournament(const Args&) {
-    std::fprintf(stderr, "zentak-cli: tournament is not available yet\n");
+
+namespace {
+
+constexpr const char* kTournamentUsage =
+    "usage: zentak-cli tournament FILE.ai... [--home DIR] [--seed N] [--randomize]";
+
+int usage_error(const std::string& problem) {
+    std::fprintf(stderr, "zentak-cli tournament: %s\n%s\n", problem.c_str(), kTournamentUsage);
     return 2;
 }
+
+int file_error(const std::string& file, const std::string& problem) {
+    std::fprintf(stderr, "zentak-cli: %s: %s\n", file.c_str(), problem.c_str());
+    return 1;
+}
+
+bool parse_seed(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.size() > 19) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+int cmd_tournament(const Args& args) {
+    std::vector<std::string> files;
+    std::string home;
+    std::optional<uint64_t> seed;
+    bool randomize = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--home") {
+            if (i + 1 >= args.size()) return usage_error("--home needs a folder");
+            home = args[++i];
+        } else if (a == "--seed") {
+            uint64_t v = 0;
+            if (i + 1 >= args.size() || !parse_seed(args[++i], v))
+                return usage_error("--seed needs a whole number from 0 to 18 digits long");
+            seed = v;
+        } else if (a == "--randomize") {
+            randomize = true;
+        } else if (starts_with(a, "--")) {
+            return usage_error("unknown option " + a);
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty()) return usage_error("name the A.I. files of the tournament");
+
+    const bool seeded = seed.has_value();
+    NullHost host(seeded, seeded ? 1000.0 + static_cast<double>(*seed % 1000000) : 0.0);
+    Battle b(host);
+    b.home = choose_home(home, executable_dir(), "");
+    if (seeded)
+        b.rng.seed_with(*seed);
+    else
+        b.rng.reseed_from_clock(host.clock());
+    const std::string missing = read_startup_files(b);
+    if (contains(missing, "blob.dat"))
+        std::fprintf(stderr, "zentak-cli: warning: %s: cannot be read; cost and damage tables are zero\n",
+                     resolve_path(b.home, "blob.dat").c_str());
+    b.settings.view_mode = ViewMode::TextOnly;
+
+    // Entries named on the shell, else in the program folder.
+    std::vector<std::string> entries;
+    for (const std::string& f : files) {
+        std::error_code ec;
+        std::string path = file_exists(f) ? std::filesystem::absolute(f, ec).string() : resolve_path(b.home, f);
+        if (!file_exists(path)) return file_error(f, "A.I. file not found");
+        entries.push_back(path);
+    }
+
+    const std::string map_name = trim(b.settings.map_file).empty() ? std::string("default.dat") : b.settings.map_file;
+    if (!read_map_file(b, map_name))
+        return file_error(map_name, "map file not found (fix Default_Map= in loadlist.dat)");
+
+    const int group = start_tournament(b, entries, randomize);
+    if (group == 0) {
+        std::string why = host.messages.empty() ? std::string("the tournament could not start") : host.messages.back();
+        return file_error("tournament entries", why);
+    }
+    const size_t before = host.messages.size();
+    run_tournament(b, group);
+    // A group whose map or programs could not be loaded ended the chain.
+    for (size_t i = before; i < host.messages.size(); ++i)
+        if (host.messages[i] != "Tournament is Complete") {
+            const std::string& why = host.messages[i];
+            return file_error(contains(why, "A.I. File") ? "tournament" : map_name, why);
+        }
+    std::fwrite(b.tournament_log.data(), 1, b.tournament_log.size(), stdout);
+    return 0;
+}
+
 }  // namespace zentak::cli

@@ -197,8 +197,8 @@ struct Battle {
     int16_t delay_setting = 0;
     bool redo = true;                 // programs must be (re)loaded
     int load_progress = 0;
-    // Text of the load panel's list label: start-up sets its heading,
-    // open_ai appends each file with its line count.
+    // Heading of the load panel's list label for open_ai, which shows it
+    // followed by each file and its line count ("" = "Vorkins Participating:").
     std::string load_list;
     bool tournament_running = false;
     bool tournament_mode = false;     // load panel reads "TOURNAMENT MODE"

@@ -250,7 +250,7 @@ void click_stop_roaming(Battle& b) {
 void click_count(Battle& b) {
     b.click = to_int32(b.click + 1.0);
     savemove(b, "T", b.unit_count, "C", 0, b.click);
-    if (b.settings.view_mode == ViewMode::View3D || !b.movierecord3d.empty())
+    if (b.settings.view_mode == ViewMode::View3D || b.bm3d == -1)
         b.host->set_text(UiText::ThreeDClick, plain_text(b.click));
     if (b.followcam_open) b.host->set_text(UiText::FollowCounter, plain_text(b.click));
 }

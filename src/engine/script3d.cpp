@@ -1,5 +1,6 @@
 #include "engine/script3d.h"
 
+#include "arena/map.h"
 #include "engine/services.h"
 #include "engine/startup.h"
 #include "util/files.h"
@@ -22,7 +23,7 @@ std::string script_header(const Battle& b) {
     put(out, "[MAP]");
     put(out, b.settings.map_file);
     // Only the 32 arena rows: the header and checksum lines are left out.
-    if (auto text = read_file(resolve_path(b.home, b.settings.map_file)))
+    if (auto text = read_map_file(b, b.settings.map_file))
         for (const std::string& line : split_lines(*text))
             if (trim(line).size() == static_cast<size_t>(kArenaW)) put(out, line);
 

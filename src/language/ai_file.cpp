@@ -301,7 +301,7 @@ bool open_ai(Battle& b) {
     const std::string key = key_phrase(b);
     std::array<bool, kMaxUnits + 1> loaded_from_file{};
     std::array<int, kMaxUnits + 1> shown_count{};
-    if (b.load_list.empty()) b.load_list = "Vorkins in Simulation:";
+    std::string list_label = b.load_list.empty() ? std::string("Vorkins Participating:") : b.load_list;
 
     int s = 1;
     for (int c = 1; c <= kMaxUnits; ++c) {
@@ -318,8 +318,8 @@ bool open_ai(Battle& b) {
         if (!trim(u.ai_file).empty()) {
             std::vector<std::string>& lines = b.programs[static_cast<size_t>(s)].code_lines;
             lines.assign(kMaxLines + 1, std::string());
-            b.load_list += "\r\n" + lower(u.ai_file);
-            host.set_text(UiText::LoadList, b.load_list);
+            list_label += "\r\n" + lower(u.ai_file);
+            host.set_text(UiText::LoadList, list_label);
 
             int twin = 0;
             for (int j = 1; j < s && twin == 0; ++j)
@@ -336,8 +336,8 @@ bool open_ai(Battle& b) {
                     return false;
                 }
             }
-            b.load_list += " (" + plain_text(shown_count[static_cast<size_t>(s)]) + " lines)";
-            host.set_text(UiText::LoadList, b.load_list);
+            list_label += " (" + plain_text(shown_count[static_cast<size_t>(s)]) + " lines)";
+            host.set_text(UiText::LoadList, list_label);
             ++s;
         }
         host.yield();

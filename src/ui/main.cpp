@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
     if (print_summary) {
         QObject::connect(&window, &MainWindow::activated, &app, [&] {
             if (window.unattended_outcome() == RunOutcome::Ran) {
-                std::fputs(cp1252_to_utf8(replace_all(window.battle().summary_text, "\r\n", "\n")).c_str(), stdout);
+                // As saved: the summary and a closing line end.
+                const std::string text = window.battle().summary_text + "\r\n";
+                std::fputs(cp1252_to_utf8(replace_all(text, "\r\n", "\n")).c_str(), stdout);
                 std::fflush(stdout);
             } else {
                 status = 1;

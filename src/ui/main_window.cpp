@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -54,7 +55,11 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     host_.dialog_mode = options_.dialogs;
     if (options_.seed) {
         b_.rng.seed_with(*options_.seed);
-        host_.set_deterministic_clock(true);
+    } else {
+        b_.rng.reseed_from_clock(host_.clock());
+    }
+    if (options_.seed) {
+        host_.set_seeded_clock(*options_.seed);
     }
     apply_command_line(b_, options_.command_line);
 
@@ -147,7 +152,7 @@ void MainWindow::startup() {
 void MainWindow::apply_window_size(int view_size) {
     QSize s = main_window_size(view_size).expandedTo(main_window_size(1));
     setFixedSize(s);
-    if (QScreen* screen = this->screen()) {
+    if (QScreen* screen = QWidget::screen()) {
         // Centred horizontally, its top at (screen height - 400) / 2 - height / 2, not above 0.
         const QRect g = screen->availableGeometry();
         move(g.x() + (g.width() - s.width()) / 2, g.y() + std::max(0, (g.height() - 400) / 2 - s.height() / 2));

@@ -44,7 +44,7 @@ public:
 
     Battle& battle() { return b_; }
     QtHost& host() { return host_; }
-    Screen screen() const { return screen_; }
+    Screen current_screen() const { return screen_; }
     TitleScreen* title_screen() const { return title_; }
     SetupScreen* setup_screen() const { return setup_; }
     BattleScreen* battle_screen() const { return battle_screen_; }

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMessageBox>
 #include <QPainter>
@@ -38,7 +39,10 @@ void QtHost::set_home(const QString& home) {
     picture_.set_home(home);
 }
 
-void QtHost::set_deterministic_clock(bool on) { deterministic_ = on; }
+void QtHost::set_seeded_clock(uint64_t seed) {
+    deterministic_ = true;
+    step_clock_ = NullHost(true, 1000.0 + static_cast<double>(seed % 1000000));
+}
 
 // --- drawing ---
 

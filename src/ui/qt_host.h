@@ -42,8 +42,9 @@ public:
     void attach(Battle* b) { battle_ = b; }
     void set_home(const QString& home);
     void set_dialog_parent(QWidget* w) { dialog_parent_ = w; }
-    // A seeded run reads a clock that steps exactly as the command line's.
-    void set_deterministic_clock(bool on);
+    // A seeded run reads a clock that steps exactly as the command line's:
+    // it starts at 1000 + seed mod 1,000,000 seconds.
+    void set_seeded_clock(uint64_t seed);
 
     // --- Host: drawing ---
     bool load_backdrop(const std::string& picture_path) override;

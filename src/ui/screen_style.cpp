@@ -1,12 +1,13 @@
 #include "ui/screen_style.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 namespace zentak::ui {
 
 QFont fixed_font(double point_size) {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setFamilies({QStringLiteral("DejaVu Sans Mono"), f.family()});
+    f.setFamilies(QStringList{QStringLiteral("DejaVu Sans Mono"), f.family()});
     f.setPointSizeF(point_size);
     return f;
 }

@@ -1,5 +1,6 @@
 #include "ui/setup_rules.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "util/files.h"

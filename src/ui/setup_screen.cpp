@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -28,6 +29,7 @@
 #include "ui/qtext.h"
 #include "ui/screen_style.h"
 #include "ui/setup_rules.h"
+#include "util/failure.h"
 #include "util/files.h"
 #include "util/numtext.h"
 #include "util/text.h"

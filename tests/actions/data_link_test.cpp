@@ -4,6 +4,7 @@
 
 #include "actions/data_link.h"
 #include "engine/services.h"
+#include "language/read_code.h"
 #include "support/test_support.h"
 #include "util/failure.h"
 #include "util/text.h"
@@ -27,7 +28,7 @@ struct LinkBattle : TestBattle {
         unit(2).fuel = 300;
         unit(1).ammo = 10;
         unit(2).ammo = 20;
-        program(2, "scan ahead\n' sneak up\nmove forward\n");
+        program(2, "scan forward\n' sneak up\nmove forward\n");
         records();
     }
     void link(const std::string& line) {
@@ -239,4 +240,40 @@ TEST(DataLink, GrabThatOverflowsChangesNothing) {
     EXPECT_EQ(t.unit(1).fuel, 1000);
     EXPECT_EQ(t.unit(2).fuel, 32000);
     EXPECT_EQ(t.unit(2).heat, 0);
+}
+
+// Driven by the interpreter: the partner runs the inserted line first.
+TEST(DataLinkPrograms, InsertedCommandRunsInThePartner) {
+    TestBattle t(3);
+    t.b.settings.overheat_off = true;  // no cool-down: the partner runs at once
+    t.place(1, 10, 10, 1);
+    t.place(2, 10, 11, 3);
+    t.place(3, 10, 13, 1);  // in front of the partner, two cells away
+    t.unit(2).ammo = 5;
+    t.program(1, "data link command fire weapon");
+    t.program(2, "' only a comment here\nturn left");
+    t.b.programs[2].line_ptr = 2;  // next to run: the comment
+
+    t.b.cur_unit = 1;
+    read_code(t.b);
+    EXPECT_EQ(t.unit(2).heat, t.b.overheat_level + 1);
+
+    t.b.cur_unit = 2;
+    read_code(t.b);
+    EXPECT_EQ(t.unit(3).damage, 2);  // 1.5 at range 2, rounded
+    EXPECT_EQ(t.unit(2).heading, 3);  // the shot ended the partner's turn
+}
+
+TEST(DataLinkPrograms, ResourceGrabByAProgram) {
+    TestBattle t(2);
+    t.place(1, 10, 10, 4);
+    t.place(2, 11, 10, 2);
+    t.unit(1).fuel = 100;
+    t.unit(2).fuel = 150;
+    t.program(1, "data link resource fuel 200\nmove forward");
+    t.b.cur_unit = 1;
+    read_code(t.b);
+    EXPECT_EQ(t.unit(1).fuel, 250);
+    EXPECT_EQ(t.unit(2).fuel, 0);
+    EXPECT_EQ(t.unit(1).pos_x, 10 * t.b.cell_w);  // the link used the click
 }

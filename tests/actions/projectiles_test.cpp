@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "actions/projectiles.h"
+#include "engine/click_loop.h"
 #include "engine/services.h"
+#include "language/read_code.h"
 #include "support/test_support.h"
 #include "util/text.h"
 
@@ -339,5 +341,48 @@ TEST(Incoming, ReportsTheDirectionAProjectileComesFrom) {
         }
         t.b.cur_unit = 1;
         EXPECT_EQ(incoming(t.b), c.expected);
+    }
+}
+
+// Driven by the click loop: a unit's turn runs its program, then its
+// missile takes up to four steps and its grenade two.
+TEST(ProjectilePrograms, LaunchedFromARealProgram) {
+    TestBattle t(3);
+    t.place(1, 10, 10, 2);
+    t.place(2, 13, 10, 4);   // three cells ahead: reached in the launch turn
+    t.place(3, 10, 20, 2);
+    t.program(1, "launch missile");
+    t.program(3, "set grenade fuse 2\nlaunch grenade");
+    t.unit(1).ammo = t.unit(3).ammo = 10;
+
+    unit_turn(t.b, 1);
+    EXPECT_EQ(t.unit(1).missile_live, 0);
+    EXPECT_EQ(t.unit(2).damage, 4);  // direct hit
+    EXPECT_EQ(t.unit(1).damage, 0);  // three cells away: no fragments
+    EXPECT_EQ(t.unit(1).ammo, 10 - t.b.tables.ammo_cost[1]);
+
+    // The grenade flies two steps per turn: bursts three cells out in the
+    // second turn, next to a unit four cells out.
+    t.place(2, 14, 20, 4);
+    unit_turn(t.b, 3);
+    EXPECT_EQ(t.unit(3).grenade_live, 1);
+    unit_turn(t.b, 3);
+    EXPECT_EQ(t.unit(3).grenade_live, 0);
+    EXPECT_EQ(t.unit(2).damage, 4 + 2);
+    EXPECT_NE(t.b.summary_text.find("AI #02 is scorched by AI #03's grenade fragments doing 2 damage!"),
+              std::string::npos);
+}
+
+// "#inbound" in a program line reads the direction of the threat.
+TEST(ProjectilePrograms, InboundSeenByAProgram) {
+    for (auto [heading, expected] : {std::pair{1, "3"}, {3, "0"}}) {
+        SCOPED_TRACE(heading);
+        TestBattle t(2);
+        t.place(1, 10, 10, 1);
+        fly_missile(t, 2, 10, 13, heading);
+        t.program(1, "assign va #inbound");
+        t.b.cur_unit = 1;
+        read_code(t.b);
+        EXPECT_EQ(trim(t.b.programs[1].user_vars[11]), expected);
     }
 }

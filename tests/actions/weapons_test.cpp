@@ -5,6 +5,7 @@
 
 #include "actions/weapons.h"
 #include "engine/services.h"
+#include "language/read_code.h"
 #include "support/test_support.h"
 #include "util/text.h"
 
@@ -355,4 +356,32 @@ TEST(Weapon, DrawsAndSoundsItsEffects) {
     perform(t, 1, "self destruct");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"sprite 30 117,108 39x36", "restore 117,108 39x36",
                                                     "sound flag", "restore 130,120 13x12", "sound boom"}));
+}
+
+// Driven by the interpreter: the weapon lines as players write them.
+TEST(WeaponPrograms, LinesRunByTheInterpreter) {
+    struct Case {
+        const char* program;
+        int enemy_damage;
+        bool shooter_dead;
+    };
+    const Case cases[] = {
+        {"fire weapon", 2, false},
+        {"scan forward\nif scan found enemy then fire weapon", 2, false},
+        {"scan forward\nif scan found friend then fire weapon", 0, false},
+        {"discharge energy", 3, false},
+        {"self destruct", 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        TestBattle t(2);
+        t.place(1, 10, 10, 2);
+        t.place(2, 11, 10, 4);
+        t.unit(1).ammo = 5;
+        t.program(1, c.program);
+        t.b.cur_unit = 1;
+        read_code(t.b);
+        EXPECT_EQ(t.unit(2).damage, c.enemy_damage);
+        EXPECT_EQ(t.unit(1).is_dead, c.shooter_dead ? 1 : 0);
+    }
 }

@@ -32,6 +32,10 @@ struct MapBattle {
         b.settings.view_mode = ViewMode::TextOnly;
         b.unit_count = 0;
     }
+    ~MapBattle() {
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    }
     void copy(const std::string& name, const std::string& as = "") {
         write_file_atomic(home + "/" + (as.empty() ? name : as), fixture("maps/" + name));
     }
@@ -113,8 +117,11 @@ TEST_P(MapChecksum, CountAndVerdict) {
     EXPECT_EQ(r.count, c.count);
     EXPECT_EQ(r.accepted(), c.accepted);
     EXPECT_EQ(t.b.battle_active, c.accepted ? 1 : 0);
-    if (c.accepted) EXPECT_TRUE(t.host.messages.empty());
-    else EXPECT_TRUE(t.rejected());
+    if (c.accepted) {
+        EXPECT_TRUE(t.host.messages.empty());
+    } else {
+        EXPECT_TRUE(t.rejected());
+    }
     EXPECT_EQ(t.b.load_progress, 1440);
 }
 
@@ -318,8 +325,12 @@ TEST(MapSetup, RandomNodeMarksStayOnUnusedStartCellsAndS) {
                     ASSERT_EQ(t.cell(x, y), n == Node::Random ? kBarrier : kFloor) << c << " at " << x << "," << y;
                     ++checked;
                 }
-                if (c == 'F') ASSERT_EQ(t.cell(x, y), kFlag);
-                if (c == '9') ASSERT_EQ(t.cell(x, y), kMine);
+                if (c == 'F') {
+                    ASSERT_EQ(t.cell(x, y), kFlag);
+                }
+                if (c == '9') {
+                    ASSERT_EQ(t.cell(x, y), kMine);
+                }
             }
         EXPECT_GT(checked, 100);
     }

@@ -395,13 +395,14 @@ TEST(Fuel, TenClickChargeAndNameLabels) {
 TEST(PlayByPlay, ClickLabelAndCaptions) {
     Loop l;
     EXPECT_EQ(l.b.click_label, "Click:  0     ");
+    l.run(1);
+    EXPECT_EQ(l.host.captions.back(), "Zentak (Click:  1     ) Battle: 1 of 1");
     l.run(12);
     l.t.place(2, 22, 15, 1);
     l.run(13);
     EXPECT_NE(l.b.summary_text.find("Click:  12     AI #02 moves into the strategy node! \r\n"), std::string::npos);
     EXPECT_EQ(l.b.click_label, "Click:  13    ");
     EXPECT_EQ(l.host.texts[UiText::ClickLabel], "Click:  13    ");
-    EXPECT_EQ(l.host.captions.front(), "Zentak (Click:  1     ) Battle: 1 of 1");
     EXPECT_EQ(l.host.captions.back(), "Zentak (Click:  13    ) Battle: 1 of 1");
 }
 
@@ -578,6 +579,12 @@ TEST(Views, RefreshSlowDownAndYieldEveryClick) {
     EXPECT_TRUE(three_d.host.panels[UiPanel::ThreeDWindow]);
     EXPECT_FALSE(three_d.host.panels[UiPanel::MainWindow]);
     EXPECT_EQ(three_d.host.texts[UiText::ThreeDClick], "2");
+
+    Loop command_line_3d;  // "/3D:" counts clicks in the 3D window in any view
+    command_line_3d.b.bm3d = -1;
+    command_line_3d.run(1);
+    EXPECT_EQ(command_line_3d.host.texts[UiText::ThreeDClick], "1");
+    EXPECT_EQ(l.host.texts.count(UiText::ThreeDClick), 0u);
 }
 
 TEST(Turn, LivingUnitsMarkTheirCell) {
@@ -590,6 +597,124 @@ TEST(Turn, LivingUnitsMarkTheirCell) {
     EXPECT_EQ(l.b.cur_unit, 2);
     EXPECT_EQ(cell_code(l.b, 5, 5), 1);
     EXPECT_EQ(cell_code(l.b, 8, 5), kFloor);
+}
+
+// ------------------------------------------------------------ with programs
+
+// Whether the records of one click hold a turn of slot 1 to the left.
+bool turned_left(const std::string& records) { return records.find("C 0 L ") != std::string::npos; }
+
+TEST(WithPrograms, ShieldedCloakedUnitOverheatsAfter15ClicksAndRunsAgainAfterCooling) {
+    Loop l;
+    l.t.program(1,
+                "raise shield\n"
+                "cloak on\n"
+                "start:\n"
+                "turn left\n"
+                "goto start\n");
+    std::string turns;
+    for (int click = 1; click <= 28; ++click) {
+        l.run(click);
+        turns += turned_left(l.t.records()) ? 'L' : '.';
+    }
+    // Click 1 raises the shield, click 2 cloaks; both are on from click 3, so
+    // click 17 is the 15th: it overheats, then clicks 18..26 cool down.
+    EXPECT_EQ(turns, "..LLLLLLLLLLLLLL..........LL");
+    EXPECT_EQ(l.lines_containing("AI #01 overheats power plant"), 1);
+    EXPECT_NE(l.b.summary_text.find("Click:  16     AI #01 overheats"), std::string::npos);
+    EXPECT_EQ(l.unit(1).cloaked, -1);
+    EXPECT_EQ(l.unit(1).shield, 0);
+}
+
+TEST(WithPrograms, ADamagedUnitDiesWhenItsOwnTurnComes) {
+    Loop l;
+    l.t.program(1, "turn left\n");
+    l.t.program(2, "turn left\n");
+    l.unit(2).damage = 10;
+    l.run(5);
+    EXPECT_EQ(l.b.click, 1);  // last alive
+    EXPECT_EQ(l.unit(2).is_dead, 1);
+    EXPECT_NE(l.b.summary_text.find("Click:  0      AI #02 is killed! ...Memorial flag planted!\r\n"),
+              std::string::npos);
+    std::string r = l.t.records();
+    EXPECT_NE(r.find("C 1 U 8  5\r\nS 1 S 0  0\r\n"), std::string::npos);
+    EXPECT_EQ(r.find("C 1 L"), std::string::npos);  // it ran no line
+}
+
+TEST(WithPrograms, AQueensDeathEndsTheBattleWhenAsked) {
+    for (bool ends : {false, true}) {
+        Loop l(3);
+        l.b.settings.queen_death_ends = ends;
+        l.t.program(1, "queen\nstart:\nturn left\ngoto start\n");
+        l.run(1);
+        EXPECT_EQ(l.unit(1).is_queen, -1);
+        l.unit(1).damage = 10;
+        l.run(5);
+        EXPECT_EQ(l.b.click, ends ? 2 : 5) << ends;
+        EXPECT_EQ(l.unit(1).score, -100) << ends;
+        EXPECT_NE(l.b.summary_text.find(ends ? "Click:  1      The Queen AI #01 has died! ...The battle has ended.\r\n"
+                                             : "Click:  1      The Queen AI #01 has died!\r\n"),
+                  std::string::npos)
+            << ends;
+    }
+}
+
+TEST(WithPrograms, NoMovementCountsFromTheLastMove) {
+    Loop l;
+    l.b.settings.stop_roaming_end = true;
+    l.t.program(1, "move forward\nmove forward\nstop:\ngoto stop\n");
+    l.run(1000);
+    EXPECT_EQ(cell_of(l.b, 1), (Cell{5, 7}));
+    EXPECT_EQ(l.b.click, 102);
+}
+
+TEST(WithPrograms, OneClickOneCommand) {
+    std::string beeps;
+    for (int i = 0; i < 40; ++i) beeps += "beep\n";
+    for (bool one : {false, true}) {
+        Loop l;
+        l.b.settings.sound_on = true;
+        l.b.settings.one_command_per_click = one;
+        l.t.program(1, beeps);
+        l.run(3);
+        EXPECT_EQ(l.host.beeps, one ? 3 : 30) << one;
+    }
+}
+
+TEST(Turn, ADeadUnitsMissileFliesFourStepsAndItsGrenadeTwo) {
+    Loop l(3);
+    UnitState& u = l.unit(1);
+    u.is_dead = 1;
+    u.missile_live = 1;
+    u.missile_x = 5 * 13;
+    u.missile_y = 10 * 12;
+    u.missile_heading = 2;
+    u.grenade_live = 1;
+    u.grenade_x = 5 * 13;
+    u.grenade_y = 20 * 12;
+    u.grenade_heading = 2;
+    u.grenade_fuse = 20;
+    unit_turn(l.b, 1);
+    EXPECT_EQ(l.t.records().rfind("M 0 F 6  10\r\nM 0 F 7  10\r\nM 0 F 8  10\r\nM 0 F 9  10\r\n"
+                                  "G 0 F 6  20\r\nG 0 F 7  20\r\nS 0 S 0  0\r\n",
+                                  0),
+              0u);
+}
+
+TEST(Turn, AMissileThatBurstsIsNotSteppedAgain) {
+    Loop l(3);
+    UnitState& u = l.unit(1);
+    u.is_dead = 1;
+    u.missile_live = 1;
+    u.missile_x = 41 * 13;
+    u.missile_y = 10 * 12;
+    u.missile_heading = 2;
+    unit_turn(l.b, 1);
+    const std::string r = l.t.records();
+    EXPECT_EQ(u.missile_live, 0);
+    EXPECT_NE(r.find("M 0 F 42 10\r\n"), std::string::npos);
+    EXPECT_EQ(r.find("M 0 F 43"), std::string::npos);
+    EXPECT_NE(r.find("M 0 D "), std::string::npos);
 }
 
 // ------------------------------------------------------------ set-up

@@ -115,11 +115,11 @@ TEST(Cipher, RoundTripsEveryKindOfText) {
 
 TEST(Cipher, PairsOfDigitsBecomeAlphabetCharacters) {
     // "A" (65) + "I" (73) = 138: the pair 13 and the lone digit 8.
-    EXPECT_EQ(cipher_encode("A", "I"), std::string{kPairAlphabet[13], '8'});
+    EXPECT_EQ(cipher_encode("A", "I"), (std::string{kPairAlphabet[13], '8'}));
     // "AB" with key "I": 138 and 139 give 13 81 39.
     EXPECT_EQ(cipher_encode("AB", "I"), (std::string{kPairAlphabet[13], kPairAlphabet[81], kPairAlphabet[39]}));
     // A final digit reads as that digit, not as an alphabet character.
-    EXPECT_EQ(cipher_decode(std::string{kPairAlphabet[13], '8'}, "I"), "A");
+    EXPECT_EQ(cipher_decode((std::string{kPairAlphabet[13], '8'}), "I"), "A");
 }
 
 TEST(Cipher, WrongKeyFailsAsAWhole) {
@@ -252,7 +252,7 @@ TEST(OpenAi, KeyedAndLowLoadTheSameLines) {
         EXPECT_EQ(f.line(1, static_cast<int>(want.size()) + 2), "");
         EXPECT_EQ(f.b.unit_count, 1);
         EXPECT_FALSE(f.b.redo);
-        EXPECT_EQ(f.host.load_list, "Vorkins in Simulation:\r\nhunter.ai (" + plain_text(static_cast<long long>(want.size()) + 1) + " lines)")
+        EXPECT_EQ(f.host.load_list, "Vorkins Participating:\r\nhunter.ai (" + plain_text(static_cast<long long>(want.size()) + 1) + " lines)")
             << "the closing line end of the text counts, the writer's first one does not";
     }
 }
@@ -260,7 +260,7 @@ TEST(OpenAi, KeyedAndLowLoadTheSameLines) {
 TEST(OpenAi, ShowsProgressCaptionsAndListLabel) {
     Folder f;
     f.save("Scout.ai", fixture("language/scout.txt"));
-    f.b.load_list = "Vorkins Participating:";
+    f.b.load_list = "TOURNAMENT:";
     f.b.load_progress = 0;
     f.slots({"Scout.ai"});
     ASSERT_TRUE(open_ai(f.b));
@@ -271,7 +271,11 @@ TEST(OpenAi, ShowsProgressCaptionsAndListLabel) {
     EXPECT_EQ(f.host.yields, 10);
     EXPECT_TRUE(f.host.load_panel_hidden);
     // 16 player lines and the empty line after the text's last line end.
-    EXPECT_EQ(f.host.load_list, "Vorkins Participating:\r\nscout.ai (17 lines)");
+    EXPECT_EQ(f.host.load_list, "TOURNAMENT:\r\nscout.ai (17 lines)");
+    // A second load starts the list afresh.
+    f.b.redo = true;
+    ASSERT_TRUE(open_ai(f.b));
+    EXPECT_EQ(f.host.load_list, "TOURNAMENT:\r\nscout.ai (17 lines)");
 }
 
 TEST(OpenAi, LowLayoutCaptionsEveryStoredLine) {
@@ -330,7 +334,7 @@ TEST(OpenAi, DuplicatesAreReadOnce) {
     EXPECT_EQ(f.line(3, 4), "move forward");
     EXPECT_EQ(f.host.line_captions(), 4) << "the low file's four lines were read once";
     EXPECT_EQ(f.host.load_list,
-              "Vorkins in Simulation:\r\ntwin.ai (3 lines)\r\nother.ai (1 lines)\r\ntwin.ai (3 lines)");
+              "Vorkins Participating:\r\ntwin.ai (3 lines)\r\nother.ai (1 lines)\r\ntwin.ai (3 lines)");
 }
 
 TEST(OpenAi, DuplicatesCompareThePathExactly) {
@@ -406,7 +410,7 @@ TEST(OpenAi, BadFilesRefuseTheBattleStart) {
     };
     NullHost tmp_host;
     Battle tmp(tmp_host);
-    std::string long_low = low_encode(tmp, "\r\n" + numbered_lines(2002, "beep "));  // 2003 stored lines
+    std::string long_low = low_encode(tmp, "\r\n" + to_crlf(numbered_lines(2002, "beep ")));  // 2003 stored lines
     std::string low_body = split_lines(low_encode(tmp, "\r\nbeep"))[2];
     const Case cases[] = {
         {"missing", "gone.ai", ""},

@@ -26,7 +26,7 @@ struct Evaluation {
 };
 
 struct Case {
-    const char* text;
+    std::string text;
     std::optional<double> value;  // nullopt: the evaluator fails
 };
 
@@ -150,7 +150,9 @@ TEST(Eval, TableOfExpressions) {
         SCOPED_TRACE(c.text);
         std::optional<double> got = eval(c.text);
         ASSERT_EQ(got.has_value(), c.value.has_value()) << (got ? general_text(*got) : "failed");
-        if (c.value) EXPECT_NEAR(*got, *c.value, 1e-12);
+        if (c.value) {
+            EXPECT_NEAR(*got, *c.value, 1e-12);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/services.h"
+#include "language/ai_file.h"
 #include "util/text.h"
 
 namespace zentak::testing {
@@ -104,6 +105,23 @@ std::string temp_dir(const std::string& tag) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
+}
+
+std::string battle_home(const std::string& tag) {
+    namespace fs = std::filesystem;
+    const std::string dir = temp_dir(tag);
+    NullHost host;
+    Battle b(host);
+    b.home = dir;
+    for (const auto& entry : fs::directory_iterator(std::string(ZENTAK_FIXTURES) + "/battles/home")) {
+        fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename());
+        if (entry.path().extension() == ".txt") {
+            fs::path ai = entry.path().filename();
+            ai.replace_extension(".ai");
+            save_ai(b, ai.string(), fixture("battles/home/" + entry.path().filename().string()));
+        }
+    }
+    return dir;
 }
 
 std::string fixture(const std::string& name) {

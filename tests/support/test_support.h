@@ -81,4 +81,10 @@ std::string temp_dir(const std::string& tag);
 // Reads a fixture file of tests/fixtures.
 std::string fixture(const std::string& name);
 
+// A program folder for whole battles: the files of
+// tests/fixtures/battles/home copied into a fresh temporary folder, with every
+// program text (*.txt) also saved as an A.I. file (*.ai) the way the editor
+// saves it.
+std::string battle_home(const std::string& tag);
+
 }  // namespace zentak::testing

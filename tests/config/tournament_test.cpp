@@ -1,0 +1,123 @@
+#include "config/tournament.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "config/settings.h"
+#include "engine/host.h"
+#include "support/test_support.h"
+#include "util/files.h"
+#include "util/text.h"
+
+namespace zentak {
+namespace {
+
+using zentak::testing::battle_home;
+using zentak::testing::temp_dir;
+
+std::vector<std::string> pool(int n) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= n; ++i) v.push_back("nest\\unit" + std::to_string(i) + ".ai");
+    return v;
+}
+
+TEST(Tournament, GroupSizeIsTheLargestFairDivisor) {
+    const std::pair<int, int> cases[] = {{12, 6}, {7, 7}, {22, 2}, {11, 0}, {1, 0}, {13, 0}, {20, 10},
+                                         {9, 9},  {2, 2}, {30, 10}, {49, 7}, {0, 0}};
+    for (auto [n, d] : cases) EXPECT_EQ(tournament_group_size(n), d) << n;
+}
+
+TEST(Tournament, ElevenEntriesAreRefusedWithTheMessage) {
+    NullHost host;
+    Battle b(host);
+    b.home = temp_dir("tour-refuse");
+    EXPECT_EQ(start_tournament(b, pool(11), false), 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "11 Please add at least one more Vorkin to even out the tournament");
+    EXPECT_TRUE(host.prompts.empty());
+    EXPECT_FALSE(file_exists(b.home + "/tbattle.dat"));
+}
+
+TEST(Tournament, AnsweringYesKeepsTheDialogOpenAndWritesNothing) {
+    NullHost host;
+    Battle b(host);
+    b.home = temp_dir("tour-yes");
+    host.yes_no_answers = {true};
+    EXPECT_EQ(start_tournament(b, pool(12), false), 0);
+    ASSERT_EQ(host.prompts.size(), 1u);
+    EXPECT_EQ(host.prompts[0],
+              "There are 12 Vorkins going in. In order to be fair 6 Vorkins per battle will be required. Do you "
+              "wish to add more Vorkins to lower the ammount of battles required?");
+    EXPECT_FALSE(file_exists(b.home + "/tbattle.dat"));
+}
+
+TEST(Tournament, NoWritesTheEntriesInListOrder) {
+    NullHost host;
+    Battle b(host);
+    b.home = temp_dir("tour-order");
+    EXPECT_EQ(start_tournament(b, pool(4), false), 4);
+    EXPECT_EQ(*read_file(b.home + "/tbattle.dat"),
+              "nest\\unit1.ai\r\nnest\\unit2.ai\r\nnest\\unit3.ai\r\nnest\\unit4.ai\r\n");
+}
+
+TEST(Tournament, RandomizeIsAShuffleDrivenByTheBattleGenerator) {
+    NullHost host;
+    Battle b(host);
+    b.rng.seed_with(7);
+    std::vector<std::string> once = shuffle_entries(b, pool(20));
+    Battle c(host);
+    c.rng.seed_with(7);
+    EXPECT_EQ(shuffle_entries(c, pool(20)), once);
+    EXPECT_NE(once, pool(20));
+    std::vector<std::string> sorted = once, expected = pool(20);
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
+}
+
+// A whole tournament over real programs: twelve entries in groups of six,
+// then the winners of both groups meet.
+TEST(Tournament, TwelveEntriesFightThreeBattlesAndLogThemNewestFirst) {
+    NullHost host;
+    Battle b(host);
+    b.home = battle_home("tour-run");
+    read_startup_files(b);
+    b.settings.view_mode = ViewMode::TextOnly;
+    b.settings.click_limit = "150";
+    std::vector<std::string> entries;
+    for (int i = 0; i < 6; ++i) {
+        entries.push_back("hunter.ai");
+        entries.push_back("sitter.ai");
+    }
+    const int group = start_tournament(b, entries, false);
+    ASSERT_EQ(group, 6);
+    const int battles = run_tournament(b, group);
+    EXPECT_GE(battles, 3);
+    EXPECT_EQ(host.messages.back(), "Tournament is Complete");
+    const std::string& log = b.tournament_log;
+    ASSERT_TRUE(starts_with(log, "Tournament Battle: " + std::to_string(battles) + "\r\nBattle Results:\r\n"));
+    size_t first = log.find("Tournament Battle: 1\r\n");
+    size_t second = log.find("Tournament Battle: 2\r\n");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(second, first);
+    // The contest file: date, time, a blank line, then every battle's summary.
+    std::vector<std::string> contest = split_lines(*read_file(b.home + "/contest.txt"));
+    ASSERT_GT(contest.size(), 3u);
+    EXPECT_EQ(contest[0].size(), 10u);  // MM/DD/YYYY
+    EXPECT_EQ(contest[1].size(), 8u);   // HH:MM:SS
+    EXPECT_EQ(contest[2], " ");
+    size_t summaries = 0;
+    for (const std::string& line : contest)
+        if (line == "End of Battle sequence") ++summaries;
+    EXPECT_EQ(summaries, static_cast<size_t>(battles));
+    // Afterwards the setup is back to normal.
+    EXPECT_TRUE(b.settings.use_tournament_settings);
+    EXPECT_FALSE(b.tournament_running);
+    EXPECT_FALSE(b.tournament_mode);
+    EXPECT_EQ(b.use_options, 0);
+    EXPECT_EQ(b.unit_count, 0);
+}
+
+}  // namespace
+}  // namespace zentak
