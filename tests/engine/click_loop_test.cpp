@@ -712,8 +712,9 @@ TEST(Turn, AMissileThatBurstsIsNotSteppedAgain) {
     unit_turn(l.b, 1);
     const std::string r = l.t.records();
     EXPECT_EQ(u.missile_live, 0);
-    EXPECT_NE(r.find("M 0 F 42 10\r\n"), std::string::npos);
-    EXPECT_EQ(r.find("M 0 F 43"), std::string::npos);
+    // Two cells of flight; the second step meets the wall ring and bursts.
+    EXPECT_EQ(r.rfind("M 0 F 42 10\r\nM 0 F 43 10\r\n", 0), 0u);
+    EXPECT_EQ(r.find("M 0 F", 20), std::string::npos);
     EXPECT_NE(r.find("M 0 D "), std::string::npos);
 }
 

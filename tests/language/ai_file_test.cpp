@@ -260,7 +260,7 @@ TEST(OpenAi, KeyedAndLowLoadTheSameLines) {
 TEST(OpenAi, ShowsProgressCaptionsAndListLabel) {
     Folder f;
     f.save("Scout.ai", fixture("language/scout.txt"));
-    f.b.load_list = "TOURNAMENT:";
+    f.b.load_list = "Vorkins in Simulation:";
     f.b.load_progress = 0;
     f.slots({"Scout.ai"});
     ASSERT_TRUE(open_ai(f.b));
@@ -271,11 +271,11 @@ TEST(OpenAi, ShowsProgressCaptionsAndListLabel) {
     EXPECT_EQ(f.host.yields, 10);
     EXPECT_TRUE(f.host.load_panel_hidden);
     // 16 player lines and the empty line after the text's last line end.
-    EXPECT_EQ(f.host.load_list, "TOURNAMENT:\r\nscout.ai (17 lines)");
+    EXPECT_EQ(f.host.load_list, "Vorkins in Simulation:\r\nscout.ai (17 lines)");
     // A second load starts the list afresh.
     f.b.redo = true;
     ASSERT_TRUE(open_ai(f.b));
-    EXPECT_EQ(f.host.load_list, "TOURNAMENT:\r\nscout.ai (17 lines)");
+    EXPECT_EQ(f.host.load_list, "Vorkins in Simulation:\r\nscout.ai (17 lines)");
 }
 
 TEST(OpenAi, LowLayoutCaptionsEveryStoredLine) {

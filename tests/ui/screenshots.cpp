@@ -1,0 +1,87 @@
+// Writes a picture of every screen at every window size into the build
+// folder (screenshots/*.png), so anyone can look at them.
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QListWidget>
+#include <QTimer>
+#include <cstdio>
+
+#include "ui/battle_screen.h"
+#include "ui/main_window.h"
+#include "ui/setup_screen.h"
+#include "ui/side_windows.h"
+#include "ui_fixture.h"
+
+using namespace zentak;
+using namespace zentak::ui;
+using namespace zentak::ui::testing;
+
+namespace {
+int saved = 0;
+void save(QWidget* w, const QString& name) {
+    const QString dir = QStringLiteral(ZENTAK_SCREENSHOTS);
+    QDir().mkpath(dir);
+    QApplication::processEvents();
+    if (w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")))) ++saved;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ProgramFolder home;
+    if (!home.ok()) return 1;
+    const char* sizes[] = {"640x480", "800x600", "1024x768"};
+    for (int size = 1; size <= 3; ++size) {
+        const QString tag = QString::fromLatin1(sizes[size - 1]);
+        auto w = start_game(home.path(), 5);
+        w->apply_window_size(size);
+        save(w.get(), QStringLiteral("title-") + tag);
+        w->open_battle_setup();
+        SetupScreen* setup = w->setup_screen();
+        for (const char* name : {"hunter.ai", "magpie.ai", "bombardier.ai", "sniper.ai", "queen.ai"}) {
+            auto items = setup->ai_list()->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+            if (!items.isEmpty()) setup->add_ai_file(items.first());
+        }
+        setup->mark_label(2);
+        auto maps = setup->map_list()->findItems(QStringLiteral("the_pit.map"), Qt::MatchExactly);
+        if (!maps.isEmpty()) setup->choose_map(maps.first());
+        w->apply_window_size(size);
+        save(w.get(), QStringLiteral("setup-") + tag);
+        setup->show_settings_panel();
+        save(w.get(), QStringLiteral("settings-") + tag);
+        setup->hide_settings_panel();
+        if (auto* r = setup->settings_panel()->findChild<QRadioButton*>(QStringLiteral("2D   Birds Eye"))) r->click();
+        if (auto* r = setup->settings_panel()->findChild<QRadioButton*>(QStringLiteral("2D ") + tag)) r->click();
+        w->battle().settings.show_names = true;
+        w->battle().settings.click_limit = "60";
+        // The load panel as it looks while loading, then the battle itself.
+        QTimer::singleShot(0, [&] {
+            if (w->battle_screen()->progress()->isVisible()) save(w.get(), QStringLiteral("load-") + tag);
+        });
+        w->start_battle();
+        w->host().flush();
+        save(w.get(), QStringLiteral("battle-") + tag);
+        w->show_summary_of_battle();
+        save(w.get(), QStringLiteral("summary-") + tag);
+        w->open_debug_watch();
+        save(w.get(), QStringLiteral("watch-") + tag);
+        if (size == 1) {
+            w->close_summary();
+            if (auto* r = setup->settings_panel()->findChild<QRadioButton*>(QStringLiteral("2D Follow"))) r->click();
+            w->start_battle();
+            w->host().flush();
+            save(w->follow_window(), QStringLiteral("follow-") + tag);
+            if (auto* r = setup->settings_panel()->findChild<QRadioButton*>(QStringLiteral("Text Only"))) r->click();
+            w->follow_window()->hide();
+            w->close_summary();
+            w->start_battle();
+            w->battle_screen()->show_panel(UiPanel::TextView, true);
+            save(w.get(), QStringLiteral("summary-text-only-") + tag);
+        }
+        w->close();
+    }
+    std::printf("%d screenshots in %s\n", saved, ZENTAK_SCREENSHOTS);
+    return saved >= 18 ? 0 : 1;
+}
