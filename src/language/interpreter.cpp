@@ -1,4 +1,5 @@
 #include "language/interpreter.h"
+#include "language/line_text.h"
 
 #include <algorithm>
 #include <array>
@@ -25,28 +26,12 @@ namespace {
 
 // ------------------------------------------------------------ small text helpers
 
-std::string_view trim_view(std::string_view s) {
-    size_t i = 0, n = s.size();
-    while (i < n && s[i] == ' ') ++i;
-    while (n > i && s[n - 1] == ' ') --n;
-    return s.substr(i, n - i);
-}
+using line_text::has;
+using line_text::trim_view;
 
 // Characters from the 1-based position `from` to the end ("" beyond it).
 // (Beyond the end it is the empty view at the end, so it still points into s.)
 std::string_view from_pos(std::string_view s, size_t from) { return s.substr(std::min(from - 1, s.size())); }
-
-bool has(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
-
-bool has_nocase(std::string_view hay, std::string_view lower_needle) {
-    if (lower_needle.size() > hay.size()) return false;
-    for (size_t i = 0; i + lower_needle.size() <= hay.size(); ++i) {
-        size_t k = 0;
-        while (k < lower_needle.size() && lower_char(hay[i + k]) == lower_needle[k]) ++k;
-        if (k == lower_needle.size()) return true;
-    }
-    return false;
-}
 
 // Words of a line cut at single blanks, the way the game cuts a line with
 // one blank appended: every blank ends a word, so two blanks in a row give
@@ -222,11 +207,12 @@ Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
 int find_label(const Battle& b, std::string_view name) {
     const auto& lines = b.programs[static_cast<size_t>(b.cur_unit)].code_lines;
     const size_t last = std::min<size_t>(2000, lines.size() - 1);
+    const auto& lt = line_text::lower_table();
     for (size_t i = 1; i <= last; ++i) {
         const std::string_view t = trim_view(lines[i]);
         if (t.size() != name.size() + 1 || t.back() != ':') continue;
         size_t k = 0;
-        while (k < name.size() && lower_char(t[k]) == lower_char(name[k])) ++k;
+        while (k < name.size() && line_text::lower_fast(lt, t[k]) == line_text::lower_fast(lt, name[k])) ++k;
         if (k == name.size()) return static_cast<int>(i);
     }
     return 0;
@@ -566,22 +552,55 @@ void empty_tokens(Battle& b) {
     b.token_count = 0;
 }
 
+// What the error classes look for in a line, found in one pass.
+struct LineMarks {
+    bool colon = false, has_if = false, then = false, iff_code = false, end_if = false;
+};
+
+LineMarks marks_of(std::string_view line) {
+    LineMarks m;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const std::string_view rest = line.substr(i);
+        switch (line[i]) {
+            case ':': m.colon = true; break;
+            case 'i':
+                if (rest.starts_with("if")) m.has_if = true;
+                if (rest.starts_with("iff code")) m.iff_code = true;
+                break;
+            case 't':
+                if (rest.starts_with("then")) m.then = true;
+                break;
+            case 'e':
+                if (rest.starts_with("end if") || rest.starts_with("endif")) m.end_if = true;
+                break;
+            default: break;
+        }
+    }
+    return m;
+}
+
+// The next program line uses a variable in a plain "if" ("if ~v1 > 3").
+bool variable_if(std::string_view next) {
+    for (size_t at = next.find_first_of("~#"); at != std::string_view::npos; at = next.find_first_of("~#", at + 1))
+        if (at >= 3 && line_text::same_nocase(next.substr(at - 3, 3), "if ")) return true;
+    return false;
+}
+
 // Error classes of the final line; later rules win.
 void classify(Battle& b) {
     const std::string_view line = b.cur_line;
     const std::string_view t = trim_view(line);
+    const LineMarks m = marks_of(line);
     int16_t cls = b.line_recognized;
     if (t.empty()) cls = 1;
-    if (has(line, ":")) cls = 1;
+    if (m.colon) cls = 1;
     if (t == "end if") cls = 1;
-    if (has(line, "if")) cls = has(line, "then") ? 1 : 2;
+    if (m.has_if) cls = m.then ? 1 : 2;
     const UnitProgram& p = b.program();
-    if (p.line_ptr >= 1 && static_cast<size_t>(p.line_ptr) < p.code_lines.size()) {
-        const std::string_view next = p.code_lines[static_cast<size_t>(p.line_ptr)];
-        if (next.find_first_of("~#") != std::string_view::npos && (has_nocase(next, "if ~") || has_nocase(next, "if #")))
-            cls = 3;
-    }
-    if (has(line, "iff code") || has(line, "end if") || has(line, "endif")) cls = 1;
+    if (p.line_ptr >= 1 && static_cast<size_t>(p.line_ptr) < p.code_lines.size() &&
+        variable_if(p.code_lines[static_cast<size_t>(p.line_ptr)]))
+        cls = 3;
+    if (m.iff_code || m.end_if) cls = 1;
     b.line_recognized = cls;
 
     if (!debugging(b)) return;

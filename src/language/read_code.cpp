@@ -7,6 +7,7 @@
 #include "engine/host.h"
 #include "engine/services.h"
 #include "language/interpreter.h"
+#include "language/line_text.h"
 #include "language/variables.h"
 #include "util/failure.h"
 #include "util/numtext.h"
@@ -30,30 +31,10 @@ Scratch& scratch() {
     return s;
 }
 
-std::string_view trim_view(std::string_view s) {
-    size_t i = 0, n = s.size();
-    while (i < n && s[i] == ' ') ++i;
-    while (n > i && s[n - 1] == ' ') --n;
-    return s.substr(i, n - i);
-}
-
-// Compares with a lower-case text regardless of letter case.
-bool same_nocase(std::string_view s, std::string_view lower_text) {
-    if (s.size() != lower_text.size()) return false;
-    for (size_t i = 0; i < s.size(); ++i)
-        if (lower_char(s[i]) != lower_text[i]) return false;
-    return true;
-}
-
-bool starts_nocase(std::string_view s, std::string_view lower_text) {
-    return s.size() >= lower_text.size() && same_nocase(s.substr(0, lower_text.size()), lower_text);
-}
-
-bool has_nocase(std::string_view hay, std::string_view lower_needle) {
-    for (size_t i = 0; i + lower_needle.size() <= hay.size(); ++i)
-        if (same_nocase(hay.substr(i, lower_needle.size()), lower_needle)) return true;
-    return false;
-}
+using line_text::has_nocase;
+using line_text::same_nocase;
+using line_text::starts_nocase;
+using line_text::trim_view;
 
 // A blank line, or a comment (first non-blank character ";").
 bool skipped_line(std::string_view line) {
@@ -66,12 +47,15 @@ bool skipped_line(std::string_view line) {
 
 // Tabs become blanks (when asked) and every run of blanks one blank.
 void fold_blanks(const std::string& in, std::string& out, bool tabs) {
-    out.clear();
+    out.resize(in.size());
+    char* o = out.data();
+    char* const begin = o;
     for (char c : in) {
         if (tabs && c == '\t') c = ' ';
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out.push_back(c);
+        if (c == ' ' && o != begin && o[-1] == ' ') continue;
+        *o++ = c;
     }
+    out.resize(static_cast<size_t>(o - begin));
 }
 
 void empty_blocks(UnitProgram& p) {
@@ -81,12 +65,14 @@ void empty_blocks(UnitProgram& p) {
 
 // Labels close every open block; "end if" closes one; a line ending with
 // "then" opens one; a line inside blocks carries the innermost block's text.
-void blocks(Battle& b, std::string& t) {
+// Returns true when the line got a block's text in front.
+bool blocks(Battle& b, std::string& t) {
     UnitProgram& p = b.program();
     if (t.find(':') != std::string::npos) {
         if (p.if_depth > 0) empty_blocks(p);
-        return;
+        return false;
     }
+    bool prefixed = false;
     std::string_view tv = trim_view(t);
     if (same_nocase(tv, "end if") || same_nocase(tv, "endif")) {
         b.line_recognized = 1;
@@ -98,6 +84,7 @@ void blocks(Battle& b, std::string& t) {
         const std::string& top = p.if_stack[static_cast<size_t>(p.if_depth)];
         t.insert(0, 1, ' ');
         t.insert(0, top);
+        prefixed = true;
     }
     tv = trim_view(t);
     if (tv.size() > 4 && same_nocase(tv.substr(tv.size() - 4), "then")) {
@@ -105,12 +92,14 @@ void blocks(Battle& b, std::string& t) {
         ++p.if_depth;
         p.if_stack[static_cast<size_t>(p.if_depth)] = t;
     }
+    return prefixed;
 }
 
 // In "math" and "cmath" lines every operator gets a blank before it, so that
 // "2+3" becomes "2 +3" (the player writes the blank after it).
-void space_operators(std::string& t, std::string& work) {
-    if (!has_nocase(t, "math")) return;
+// Returns true when it inserted anything.
+bool space_operators(std::string& t, std::string& work) {
+    if (!has_nocase(t, "math")) return false;
     work.clear();
     for (char c : t) {
         switch (c) {
@@ -122,7 +111,9 @@ void space_operators(std::string& t, std::string& work) {
         }
         work.push_back(c);
     }
+    const bool spaced = work.size() != t.size();
     t.swap(work);
+    return spaced;
 }
 
 // Replaces every word that names a variable by its value. The words are
@@ -148,7 +139,8 @@ void substitute(Battle& b, std::string& t, Scratch& s) {
         bool replaced = false;
         if (!word.empty() && (word[0] == '~' || word[0] == '#')) {
             s.word.assign(word);
-            for (char& c : s.word) c = lower_char(c);
+            const auto& lt = line_text::lower_table();
+            for (char& c : s.word) c = line_text::lower_fast(lt, c);
             replaced = append_variable(b, s.word, token);
         }
         if (!replaced) token.assign(word);
@@ -209,15 +201,19 @@ Fetched prepare_and_perform(Battle& b) {
     Scratch& s = scratch();
     std::string& t = s.text;
     fold_blanks(b.cur_line, t, true);
-    blocks(b, t);
-    space_operators(t, s.work);
-    fold_blanks(t, s.work, false);
-    t.swap(s.work);
+    const bool prefixed = blocks(b, t);
+    const bool spaced = space_operators(t, s.work);
+    // Blanks again; a text that gained nothing is folded already.
+    if (prefixed || spaced) {
+        fold_blanks(t, s.work, false);
+        t.swap(s.work);
+    }
     substitute(b, t, s);
     declarations(b, t);
     const std::string_view tv = trim_view(t);
     b.cur_line.assign(tv);
-    for (char& c : b.cur_line) c = lower_char(c);
+    const auto& lt = line_text::lower_table();
+    for (char& c : b.cur_line) c = line_text::lower_fast(lt, c);
     do_action(b);
     return Fetched::Line;
 }

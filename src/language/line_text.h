@@ -1,0 +1,62 @@
+#pragma once
+// Small text tools for the per-line work of line preparation and the
+// interpreter. They run for every line of every unit, so they work on views
+// and never allocate.
+#include <array>
+#include <string_view>
+
+#include "util/text.h"
+
+namespace zentak::line_text {
+
+// The game's lower-case mapping as a table.
+inline const std::array<char, 256>& lower_table() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = lower_char(static_cast<char>(i));
+        return t;
+    }();
+    return table;
+}
+
+inline char lower_fast(const std::array<char, 256>& t, char c) { return t[static_cast<unsigned char>(c)]; }
+
+// Blanks only, as the game trims.
+inline std::string_view trim_view(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    while (n > i && s[n - 1] == ' ') --n;
+    return s.substr(i, n - i);
+}
+
+// Equal to a lower-case text regardless of letter case.
+inline bool same_nocase(std::string_view s, std::string_view lower_text) {
+    if (s.size() != lower_text.size()) return false;
+    const auto& t = lower_table();
+    for (size_t i = 0; i < s.size(); ++i)
+        if (lower_fast(t, s[i]) != lower_text[i]) return false;
+    return true;
+}
+
+inline bool starts_nocase(std::string_view s, std::string_view lower_text) {
+    return s.size() >= lower_text.size() && same_nocase(s.substr(0, lower_text.size()), lower_text);
+}
+
+// Holds a lower-case text anywhere, regardless of letter case.
+inline bool has_nocase(std::string_view hay, std::string_view lower_needle) {
+    if (lower_needle.empty()) return true;
+    if (lower_needle.size() > hay.size()) return false;
+    const auto& t = lower_table();
+    const char first = lower_needle[0];
+    for (size_t i = 0; i + lower_needle.size() <= hay.size(); ++i) {
+        if (lower_fast(t, hay[i]) != first) continue;
+        size_t k = 1;
+        while (k < lower_needle.size() && lower_fast(t, hay[i + k]) == lower_needle[k]) ++k;
+        if (k == lower_needle.size()) return true;
+    }
+    return false;
+}
+
+inline bool has(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+
+}  // namespace zentak::line_text
