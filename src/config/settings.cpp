@@ -214,6 +214,15 @@ void apply_field(Battle& b, SetupField field, const std::string& text) {
     field_text(b.settings, field) = c.text;
 }
 
+FieldCheck check_rec_file(const std::string& text) {
+    if (contains(lower(text), ".rec")) return {text, ""};
+    return {text + ".rec", "2D Recording files must end with the '.rec' extension."};
+}
+
+std::string check_r3d_file(const std::string& text) {
+    return contains(lower(text), ".r3d") ? text : text + ".r3d";
+}
+
 std::string read_startup_files(Battle& b) {
     std::string missing;
     auto note = [&](const char* name) { missing += missing.empty() ? name : std::string(", ") + name; };

@@ -63,6 +63,12 @@ std::string& field_text(BattleSettings& s, SetupField field);
 // message is shown through the host, the corrected text is stored.
 void apply_field(Battle& b, SetupField field, const std::string& text);
 
+// The recording boxes when they lose the focus: a 2D recording name without
+// ".rec" (lower-cased) gets it appended with a message; a 3D recording name
+// without ".r3d" gets it appended silently.
+FieldCheck check_rec_file(const std::string& text);
+std::string check_r3d_file(const std::string& text);
+
 // The start-up steps that read files: settings.dat, loadlist.dat, the file
 // name defaults, the advanced settings. Missing files are ignored; the return
 // value names what could not be read ("" when all was read).

@@ -247,6 +247,7 @@ StartOutcome start_battles(Battle& b) {
             }
         }
         b.summary_text = totals_block(b) + collected;
+        b.battles_left = 1;  // the summary button tells the last battle of a run by it
     } else if (b.battle_active == 1) {
         battle(b);
     }

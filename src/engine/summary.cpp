@@ -317,6 +317,10 @@ bool save_summary(Battle& b) {
     return write_file_atomic(resolve_path(b.home, trim(b.settings.summary_file)), text);
 }
 
+bool write_print_file(Battle& b, const std::string& text) {
+    return write_file_atomic(resolve_path(b.home, "print.txt"), text);
+}
+
 std::string settings_grid(const Battle& b) {
     const BattleSettings& s = b.settings;
     std::string out;

@@ -16,6 +16,10 @@ void show_summary(Battle& b);
 // folder unless the name holds a folder); false on failure.
 bool save_summary(Battle& b);
 
+// "&Print": the text goes to print.txt in the program folder first, and the
+// printer prints that file line by line; false when it cannot be written.
+bool write_print_file(Battle& b, const std::string& text);
+
 // The settings grid put in front of a start's summary.
 std::string settings_grid(const Battle& b);
 // The block that heads a run of several battles: places by total score.

@@ -36,12 +36,6 @@
 
 namespace zentak::ui {
 
-// The "Music, video and other settings" panel: a page over the setup screen.
-class SettingsPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-};
-
 class AiFileList : public QListWidget {
 public:
     explicit AiFileList(QWidget* parent) : QListWidget(parent) {}

@@ -23,7 +23,12 @@ enum class SetupField;
 namespace zentak::ui {
 
 class QtHost;
-class SettingsPanel;
+
+// "Music, video and other settings": a page over the setup screen.
+class SettingsPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+};
 
 // The A.I. file list; moving the mouse with the right button held over it
 // while an entry is selected asks for a new name.

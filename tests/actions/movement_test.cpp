@@ -45,6 +45,10 @@ struct OpenStep {
     const char* record;  // the crawl record, taken half way
 };
 
+void PrintTo(const OpenStep& c, std::ostream* os) {
+    *os << "size " << c.size << " heading " << c.heading << (c.forward ? " forward " : " backward ") << c.record;
+}
+
 class OpenSteps : public ::testing::TestWithParam<OpenStep> {};
 
 TEST_P(OpenSteps, HalfStepCellIsRecordedAndTheUnitEndsOnTheTarget) {
@@ -366,12 +370,11 @@ TEST(MovementProgram, LayMinesOnAndMoveForward) {
     t.records();
     const int ammo = t.unit(1).ammo, fuel = t.unit(1).fuel;
     t.b.cur_unit = 1;
-    read_code(t.b);
-    EXPECT_EQ(t.records(), lines({"C 0 F 5  6", "C 0 B 5  5"}));
-    EXPECT_EQ(t.unit(1).ammo, ammo - 1);  // ammo_cost(2) of the reference tables
-    EXPECT_EQ(t.unit(1).fuel, fuel - 1);
-    read_code(t.b);
-    EXPECT_EQ(t.records(), lines({"C 0 F 5  6", "C 0 B 5  6"}));
+    // Each move ends its click; run clicks until the unit stands two cells on.
+    for (int click = 0; click < 4 && !(cell_of(t.b, 1) == Cell{5, 7}); ++click) read_code(t.b);
+    EXPECT_EQ(t.records(), lines({"C 0 F 5  6", "C 0 B 5  5", "C 0 F 5  6", "C 0 B 5  6"}));
+    EXPECT_EQ(t.unit(1).ammo, ammo - 2);  // ammo_cost(2) of the reference tables, per move
+    EXPECT_EQ(t.unit(1).fuel, fuel - 2);
     EXPECT_EQ(t.b.arena_grid[5][5], kMine);
     EXPECT_EQ(t.b.arena_grid[5][6], kMine);
     EXPECT_EQ(t.b.arena_grid[5][7], 1);

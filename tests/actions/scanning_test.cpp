@@ -29,6 +29,8 @@ struct ScanCase {
     const char* record;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << '"' << c.line << "\" heading " << c.heading; }
+
 // Four units: 1 scans, 2 and 4 are enemies, 3 shares unit 1's IFF code.
 struct ScanBattle : TestBattle {
     ScanBattle() : TestBattle(4) {
@@ -186,6 +188,8 @@ struct EffectCase {
     std::vector<DrawingHost::Call> calls;
 };
 
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << '"' << c.line << "\" heading " << c.heading; }
+
 class ScanEffects : public ::testing::TestWithParam<EffectCase> {};
 
 TEST_P(ScanEffects, EffectIsDrawnAndRemoved) {
@@ -227,6 +231,8 @@ struct NearestCase {
     std::vector<Thing> things;
     int nearest;
 };
+
+void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
 
 class Nearest : public ::testing::TestWithParam<NearestCase> {};
 

@@ -105,6 +105,8 @@ struct ChecksumCase {
     bool accepted;
 };
 
+void PrintTo(const ChecksumCase& c, std::ostream* os) { *os << c.map << " node " << static_cast<int>(c.node); }
+
 class MapChecksum : public ::testing::TestWithParam<ChecksumCase> {};
 
 TEST_P(MapChecksum, CountAndVerdict) {
@@ -294,12 +296,12 @@ INSTANTIATE_TEST_SUITE_P(Maps, StartLetters, ::testing::Values(StartLetterCase{4
 
 TEST(MapSetup, RandomNodeNeverLandsOnBlocksStartsFlagsOrMines) {
     const MapText m = read_map_text(fixture("maps/dense.map"));
+    MapBattle t;
+    t.b.unit_count = 2;
+    t.copy("dense.map");
+    t.b.settings.map_file = "dense.map";
     for (uint64_t seed = 1; seed <= 300; ++seed) {
-        MapBattle t;
         t.b.rng.seed_with(seed);
-        t.b.unit_count = 2;
-        t.copy("dense.map");
-        t.b.settings.map_file = "dense.map";
         map(t.b);
         ASSERT_EQ(t.b.battle_active, 1) << seed;
         ASSERT_GE(t.b.node_x, 1);
@@ -531,6 +533,37 @@ TEST(MapPreview, UnreadableMapShowsDefaultDat) {
     t.b.settings.map_file = "gone.map";
     showmap(t.b);
     EXPECT_EQ(t.host.calls, (std::vector<DrawingHost::Call>{{"preview", 4, 120, 124, 60, 62}}));
+}
+
+}  // namespace
+}  // namespace zentak
+
+#include "language/read_code.h"
+
+namespace zentak {
+namespace {
+
+// A map as a player draws it, set up and then played on by a program.
+TEST(MapAndProgram, UnitOnItsStartLetterScansTheFlagBesideIt) {
+    MapBattle t;
+    auto rows = floor_rows();
+    rows[5] = "00000IF" + std::string(38, '0');
+    rows[9] = "000000009" + std::string(36, '0');
+    // The editor's sum: 1 + 1,440 - 2 (I, F) + 2 (F) - 1 + 3 (9).
+    t.write("duel.map", map_text(rows, "chksum=1443"));
+    t.b.settings.map_file = "duel.map";
+    t.b.unit_count = 1;
+    map(t.b);
+    ASSERT_EQ(t.b.battle_active, 1);
+    EXPECT_EQ(cell_of(t.b, 1), (Cell{5, 5}));
+    EXPECT_EQ(t.cell(6, 5), kFlag);
+    EXPECT_EQ(t.cell(8, 9), kMine);
+    UnitProgram& p = t.b.programs[1];
+    p.code_lines[2] = "scan perimeter";
+    p.line_ptr = 1;
+    t.b.cur_unit = 1;
+    read_code(t.b);
+    EXPECT_EQ(t.b.units[1].scan_result, "flag");
 }
 
 }  // namespace

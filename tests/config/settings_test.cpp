@@ -207,5 +207,15 @@ TEST(SetupFields, ApplyShowsTheMessageAndStoresTheCorrectedText) {
     EXPECT_EQ(b.settings.battle_count, "1");
 }
 
+TEST(RecordingBoxes, ExtensionsAreAppendedWhenMissing) {
+    FieldCheck duel = check_rec_file("duel");
+    EXPECT_EQ(duel.text, "duel.rec");
+    EXPECT_EQ(duel.message, "2D Recording files must end with the '.rec' extension.");
+    EXPECT_EQ(check_rec_file("Duel.REC").text, "Duel.REC");
+    EXPECT_EQ(check_rec_file("Duel.REC").message, "");
+    EXPECT_EQ(check_r3d_file("film"), "film.r3d");
+    EXPECT_EQ(check_r3d_file("film.R3D"), "film.R3D");
+}
+
 }  // namespace
 }  // namespace zentak

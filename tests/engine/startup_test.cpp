@@ -73,10 +73,10 @@ TEST(BattleListLabel, NumberAndFileNameWithoutFolder) {
 
 // A program folder with the settings read and a scenario loaded, as the
 // setup screen leaves it before "Start &battle simulation!".
-struct Setup {
+struct Prepared {
     NullHost host;
     Battle b{host};
-    explicit Setup(const std::string& scenario, const std::string& tag) {
+    explicit Prepared(const std::string& scenario, const std::string& tag) {
         b.home = battle_home(tag);
         read_startup_files(b);
         ScenarioLoad load = load_scenario(b, scenario);
@@ -95,7 +95,7 @@ TEST(StartBattles, ZeroAmmoDamageOrFuelRefusesSilently) {
                                  {&BattleSettings::max_damage, "none"},
                                  {&BattleSettings::start_fuel, "0"}};
     for (const RefusalCase& c : cases) {
-        Setup t("skirmish.scn", "refuse");
+        Prepared t("skirmish.scn", "refuse");
         t.b.settings.*c.field = c.text;
         t.b.summary_text = "earlier summary";
         EXPECT_EQ(start_battles(t.b), StartOutcome::Refused);
@@ -107,7 +107,7 @@ TEST(StartBattles, ZeroAmmoDamageOrFuelRefusesSilently) {
 }
 
 TEST(StartBattles, OneBattleRunsAndEndsInTheSummary) {
-    Setup t("skirmish.scn", "start-one");
+    Prepared t("skirmish.scn", "start-one");
     t.b.settings.sound_on = true;
     EXPECT_EQ(start_battles(t.b), StartOutcome::Ran);
     EXPECT_FALSE(t.b.settings.sound_on);  // Text Only switches the sound off
@@ -124,18 +124,21 @@ TEST(StartBattles, OneBattleRunsAndEndsInTheSummary) {
 }
 
 TEST(StartBattles, SettingsHeaderGoesInFront) {
-    Setup t("skirmish.scn", "start-header");
+    Prepared t("skirmish.scn", "start-header");
     t.b.settings.show_settings = true;
     ASSERT_EQ(start_battles(t.b), StartOutcome::Ran);
     EXPECT_TRUE(starts_with(t.b.summary_text, "Battle map: open.map\r\n\r\n"));
-    EXPECT_NE(t.b.summary_text.find("Option selected:               Last Vorkin alive"), 0u);
+    const size_t grid_end = t.b.summary_text.find("Queen Vorkin death penalty:    250\r\n");
+    ASSERT_NE(grid_end, std::string::npos);
+    EXPECT_LT(grid_end, t.b.summary_text.find("\r\nBattle number: 1\r\n"));
+    EXPECT_NE(t.b.summary_text.find("Click limit:                   300\r\n"), std::string::npos);
 }
 
 TEST(StartBattles, ThreeBattlesPutTheTotalsAheadOfTheSummariesInOrder) {
-    Setup single("skirmish.scn", "start-single");
+    Prepared single("skirmish.scn", "start-single");
     ASSERT_EQ(start_battles(single.b), StartOutcome::Ran);
 
-    Setup t("skirmish.scn", "start-three");
+    Prepared t("skirmish.scn", "start-three");
     t.b.settings.battle_count = "3";
     ASSERT_EQ(start_battles(t.b), StartOutcome::Ran);
     const std::string& s = t.b.summary_text;
@@ -157,7 +160,7 @@ TEST(StartBattles, ThreeBattlesPutTheTotalsAheadOfTheSummariesInOrder) {
 }
 
 TEST(StartBattles, TournamentModeForcesOneBattle) {
-    Setup t("skirmish.scn", "start-tour");
+    Prepared t("skirmish.scn", "start-tour");
     t.b.tournament_mode = true;
     t.b.settings.battle_count = "5";
     ASSERT_EQ(start_battles(t.b), StartOutcome::Ran);
@@ -167,7 +170,7 @@ TEST(StartBattles, TournamentModeForcesOneBattle) {
 }
 
 TEST(StartBattles, BadMapStopsTheStartWithTheChecksumMessage) {
-    Setup t("skirmish.scn", "start-badmap");
+    Prepared t("skirmish.scn", "start-badmap");
     t.b.settings.map_file = "BADSUM.MAP";
     EXPECT_EQ(start_battles(t.b), StartOutcome::Stopped);
     ASSERT_FALSE(t.host.messages.empty());
@@ -177,7 +180,7 @@ TEST(StartBattles, BadMapStopsTheStartWithTheChecksumMessage) {
 }
 
 TEST(StartBattles, UnusableProgramStopsTheStartInsteadOfEndingTheGame) {
-    Setup t("skirmish.scn", "start-badai");
+    Prepared t("skirmish.scn", "start-badai");
     t.b.battle_list[1] = "missing.ai";
     EXPECT_EQ(start_battles(t.b), StartOutcome::Stopped);
     ASSERT_FALSE(t.host.messages.empty());

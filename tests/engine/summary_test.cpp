@@ -275,5 +275,12 @@ TEST(SaveSummary, ReplacesTheFileWithTheTextAndALineEnd) {
     EXPECT_FALSE(save_summary(t.b));
 }
 
+TEST(PrintFile, TheTextGoesToPrintTxtInTheProgramFolder) {
+    TestBattle t(1);
+    t.b.home = zentak::testing::temp_dir("print-file");
+    ASSERT_TRUE(write_print_file(t.b, "Battle Results:\r\n"));
+    EXPECT_EQ(*read_file(t.b.home + "/print.txt"), "Battle Results:\r\n");
+}
+
 }  // namespace
 }  // namespace zentak

@@ -2,6 +2,7 @@
 // folder (screenshots/*.png), so anyone can look at them.
 #include <QApplication>
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QListWidget>

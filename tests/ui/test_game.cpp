@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include "ui/summary_screen.h"
 #include "ui/title_screen.h"
 #include "ui_fixture.h"
+#include "util/files.h"
 #include "util/text.h"
 
 using namespace zentak;
