@@ -581,7 +581,8 @@ LineMarks marks_of(std::string_view line) {
 
 // The next program line uses a variable in a plain "if" ("if ~v1 > 3").
 bool variable_if(std::string_view next) {
-    for (size_t at = next.find_first_of("~#"); at != std::string_view::npos; at = next.find_first_of("~#", at + 1))
+    for (size_t at = line_text::find_variable_mark(next); at != std::string_view::npos;
+         at = line_text::find_variable_mark(next, at + 1))
         if (at >= 3 && line_text::same_nocase(next.substr(at - 3, 3), "if ")) return true;
     return false;
 }

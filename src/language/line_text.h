@@ -57,6 +57,14 @@ inline bool has_nocase(std::string_view hay, std::string_view lower_needle) {
     return false;
 }
 
+// Position of the first "~" or "#" at or after `from` (npos when none); a
+// plain loop, as find_first_of searches its set once per character.
+inline size_t find_variable_mark(std::string_view s, size_t from = 0) {
+    for (size_t i = from; i < s.size(); ++i)
+        if (s[i] == '~' || s[i] == '#') return i;
+    return std::string_view::npos;
+}
+
 inline bool has(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
 }  // namespace zentak::line_text

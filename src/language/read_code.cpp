@@ -119,7 +119,7 @@ bool space_operators(std::string& t, std::string& work) {
 // Replaces every word that names a variable by its value. The words are
 // kept in token_buffer and joined again, each after one blank.
 void substitute(Battle& b, std::string& t, Scratch& s) {
-    if (t.find_first_of("~#") == std::string::npos) return;
+    if (line_text::find_variable_mark(t) == std::string_view::npos) return;
     t.push_back(' ');
     std::string& out = s.work;
     out.clear();
