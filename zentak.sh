@@ -46,9 +46,15 @@ build
 home=build/zentak
 if [ -x "$home/zentak" ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
-    # No screen: the game runs the demo scenario unattended and prints it.
+    # No screen: the game runs the demo scenario unattended and prints its
+    # summary (ZENTAK_SEED=N makes the run repeatable).
     export QT_QPA_PLATFORM=offscreen
-    exec "$home/zentak" /S:demo.scn /B:demo-summary.txt --print-summary
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+      XDG_RUNTIME_DIR="$(mktemp -d)"
+      chmod 700 "$XDG_RUNTIME_DIR"
+      export XDG_RUNTIME_DIR
+    fi
+    exec "$home/zentak" /S:demo.scn --print-summary
   fi
   exec "$home/zentak" "$@"
 fi

@@ -1,6 +1,7 @@
 #include "arena/map_file.h"
 
 #include "engine/battle.h"
+#include "util/failure.h"
 #include "util/files.h"
 #include "util/numtext.h"
 #include "util/text.h"
@@ -13,7 +14,9 @@ MapText read_map_text(std::string_view file_text) {
         if (trim(line).empty()) continue;
         m.cells += line;
         // The key is taken to stand at the start of its line.
-        if (contains(line, "chksum=")) m.stored_sum = lead_num(mid(line, 8));
+        // A number too large to read matches no count.
+        if (contains(line, "chksum=") && !run_step([&] { m.stored_sum = lead_num(mid(line, 8)); }))
+            m.stored_sum.reset();
     }
     return m;
 }

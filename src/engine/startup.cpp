@@ -106,7 +106,8 @@ void show_load_screens(Battle& b) {
     Host& h = *b.host;
     h.show(UiPanel::BattlePicture, !picture_hidden(b.settings));
     h.show(UiPanel::LoadPanel, true);
-    h.set_text(UiText::LoadList, "Vorkins Participating:");
+    b.load_list = "Vorkins Participating:";
+    h.set_text(UiText::LoadList, b.load_list);
     b.summary_text.clear();
     h.show(UiPanel::SummaryButton, false);
     h.show(UiPanel::DebugLabels, false);
@@ -229,7 +230,8 @@ StartOutcome start_battles(Battle& b) {
         std::string collected;
         while (b.battles_left > 0) {
             if (b.redo) {
-                h.set_text(UiText::LoadList, "Vorkins Participating:");
+                b.load_list = "Vorkins Participating:";
+                h.set_text(UiText::LoadList, b.load_list);
                 if (!open_ai(b) || b.battle_active == 0) break;
             }
             if (b.followcam_open) h.set_text(UiText::FollowStatus, "Loading Matrix...");

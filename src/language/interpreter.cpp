@@ -69,6 +69,19 @@ std::string_view word_at(std::string_view line, int k, size_t* start = nullptr) 
     return word;
 }
 
+// The leading-number rule, with a shortcut for a plain whole number (the
+// common case), which reads the same either way.
+double read_number(std::string_view w) {
+    size_t i = (!w.empty() && (w[0] == '-' || w[0] == '+')) ? 1 : 0;
+    if (w.size() > i && w.size() - i <= 15) {
+        long long v = 0;
+        size_t k = i;
+        while (k < w.size() && w[k] >= '0' && w[k] <= '9') v = v * 10 + (w[k++] - '0');
+        if (k == w.size()) return w[0] == '-' ? -static_cast<double>(v) : static_cast<double>(v);
+    }
+    return lead_num(w);
+}
+
 bool debugging(const Battle& b) { return b.units[static_cast<size_t>(b.cur_unit)].debug_on == 1; }
 
 // The watch records only a unit in debug mode; skipping the call otherwise
@@ -184,9 +197,9 @@ Flow cmd_compare(Battle& b, LineState&, std::string_view line) {
 
 Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
     b.line_recognized = 1;
-    const double a = lead_num(word_at(line, 3));
+    const double a = read_number(word_at(line, 3));
     const std::string_view op = word_at(line, 4);
-    const double c = lead_num(word_at(line, 5));
+    const double c = read_number(word_at(line, 5));
     bool holds = false;
     if (op == ">") holds = a > c;
     else if (op == "<") holds = a < c;
@@ -206,6 +219,7 @@ Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
 // The first line (1..2000) whose trimmed text is the label followed by ":".
 int find_label(const Battle& b, std::string_view name) {
     const auto& lines = b.programs[static_cast<size_t>(b.cur_unit)].code_lines;
+    if (lines.empty()) return 0;
     const size_t last = std::min<size_t>(2000, lines.size() - 1);
     const auto& lt = line_text::lower_table();
     for (size_t i = 1; i <= last; ++i) {
@@ -310,8 +324,8 @@ Flow cmd_math(Battle& b, LineState&, std::string_view line) {
             std::string_view rhs;
             const bool has_rhs = words.next(rhs);
             if (is_operator(op)) {
-                const double x = lead_num(operand);
-                const double y = lead_num(rhs);
+                const double x = read_number(operand);
+                const double y = read_number(rhs);
                 switch (op[0]) {
                     case '+': result = x + y; break;
                     case '-': result = x - y; break;
@@ -470,40 +484,59 @@ constexpr ChainRow kChain[] = {
 };
 constexpr size_t kChainSize = std::size(kChain);
 
-// The rows a line can match, by its first character, in chain order. A
-// whole-line or prefix row needs the line to start with its first letter,
-// so each line tries only a handful of rows.
+// The rows a line can match, in chain order, found by the line's first and
+// fourth characters: every whole-line and prefix text has at least four, so
+// a line tries only the few rows that share both; the "anywhere" rows are in
+// every list.
+uint16_t row_key(std::string_view text) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(text[0]) << 8 | static_cast<unsigned char>(text[3]));
+}
+
 struct ChainIndex {
-    std::array<std::vector<uint8_t>, 256> rows;
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> keyed;  // sorted by key
+    std::vector<uint8_t> anywhere_only;
+
     ChainIndex() {
-        for (size_t i = 0; i < kChainSize; ++i) {
-            if (kChain[i].match == Match::Anywhere) {
-                for (auto& list : rows) list.push_back(static_cast<uint8_t>(i));
-            } else {
-                rows[static_cast<unsigned char>(kChain[i].text[0])].push_back(static_cast<uint8_t>(i));
-            }
+        std::vector<uint16_t> keys;
+        for (const ChainRow& row : kChain)
+            if (row.match != Match::Anywhere) keys.push_back(row_key(row.text));
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (uint16_t key : keys) {
+            std::vector<uint8_t> rows;
+            for (size_t i = 0; i < kChainSize; ++i)
+                if (kChain[i].match == Match::Anywhere || row_key(kChain[i].text) == key)
+                    rows.push_back(static_cast<uint8_t>(i));
+            keyed.emplace_back(key, std::move(rows));
         }
+        for (size_t i = 0; i < kChainSize; ++i)
+            if (kChain[i].match == Match::Anywhere) anywhere_only.push_back(static_cast<uint8_t>(i));
     }
 };
 
 const std::vector<uint8_t>& rows_for(std::string_view line) {
     static const ChainIndex index;
-    return index.rows[line.empty() ? 0 : static_cast<unsigned char>(line[0])];
+    if (line.size() < 4) return index.anywhere_only;
+    const uint16_t key = row_key(line);
+    auto it = std::lower_bound(index.keyed.begin(), index.keyed.end(), key,
+                               [](const auto& entry, uint16_t k) { return entry.first < k; });
+    return it != index.keyed.end() && it->first == key ? it->second : index.anywhere_only;
 }
 
 bool matches(const ChainRow& row, std::string_view line) {
-    switch (row.match) {
-        case Match::Whole: return line == row.text;
-        case Match::Prefix: return line.substr(0, row.text.size()) == row.text;
-        default: return has(line, row.text);
-    }
+    const std::string_view text = row.text;
+    if (row.match == Match::Anywhere) return has(line, text);
+    // Most rows differ from the line in their last letter: test it before
+    // comparing the whole text.
+    if (line.size() < text.size() || line[text.size() - 1] != text.back()) return false;
+    if (row.match == Match::Whole && line.size() != text.size()) return false;
+    return line.substr(0, text.size()) == text;
 }
 
 Flow run_chain(Battle& b, LineState& st) {
-    for (uint8_t i : rows_for(trim_view(b.cur_line))) {
+    std::string_view line = trim_view(b.cur_line);
+    for (uint8_t i : rows_for(line)) {
         const ChainRow& row = kChain[i];
-        // Commands may touch cur_line; take the view afresh for every test.
-        const std::string_view line = trim_view(b.cur_line);
         if (!matches(row, line)) continue;
         Flow f = Flow::Next;
         if (row.run) {
@@ -513,6 +546,7 @@ Flow run_chain(Battle& b, LineState& st) {
             if (row.holds(b)) f = run_then(b, from_pos(line, row.part_from));
         }
         if (f != Flow::Next) return f;
+        line = trim_view(b.cur_line);  // a command may have touched the line
     }
     return Flow::Next;
 }

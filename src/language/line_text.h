@@ -42,27 +42,32 @@ inline bool starts_nocase(std::string_view s, std::string_view lower_text) {
     return s.size() >= lower_text.size() && same_nocase(s.substr(0, lower_text.size()), lower_text);
 }
 
-// Holds a lower-case text anywhere, regardless of letter case.
+// Holds a lower-case text anywhere, regardless of letter case. Candidates
+// are found by searching for the first letter in both cases.
 inline bool has_nocase(std::string_view hay, std::string_view lower_needle) {
     if (lower_needle.empty()) return true;
     if (lower_needle.size() > hay.size()) return false;
     const auto& t = lower_table();
     const char first = lower_needle[0];
-    for (size_t i = 0; i + lower_needle.size() <= hay.size(); ++i) {
-        if (lower_fast(t, hay[i]) != first) continue;
-        size_t k = 1;
-        while (k < lower_needle.size() && lower_fast(t, hay[i + k]) == lower_needle[k]) ++k;
-        if (k == lower_needle.size()) return true;
+    const char first_upper = upper_char(first);
+    const std::string_view rest = lower_needle.substr(1);
+    for (const char c : {first, first_upper}) {
+        for (size_t i = hay.find(c); i != std::string_view::npos && i + lower_needle.size() <= hay.size();
+             i = hay.find(c, i + 1)) {
+            size_t k = 0;
+            while (k < rest.size() && lower_fast(t, hay[i + 1 + k]) == rest[k]) ++k;
+            if (k == rest.size()) return true;
+        }
+        if (first_upper == first) break;
     }
     return false;
 }
 
-// Position of the first "~" or "#" at or after `from` (npos when none); a
-// plain loop, as find_first_of searches its set once per character.
+// Position of the first "~" or "#" at or after `from` (npos when none).
 inline size_t find_variable_mark(std::string_view s, size_t from = 0) {
-    for (size_t i = from; i < s.size(); ++i)
-        if (s[i] == '~' || s[i] == '#') return i;
-    return std::string_view::npos;
+    const size_t tilde = s.find('~', from);
+    const size_t hash = s.find('#', from);
+    return tilde < hash ? tilde : hash;
 }
 
 inline bool has(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }

@@ -48,12 +48,19 @@ bool skipped_line(std::string_view line) {
 // Tabs become blanks (when asked) and every run of blanks one blank.
 void fold_blanks(const std::string& in, std::string& out, bool tabs) {
     out.resize(in.size());
-    char* o = out.data();
-    char* const begin = o;
-    for (char c : in) {
+    // Plain pointers: writes through a char pointer could alias the strings'
+    // own fields, which would make the compiler reload them for every char.
+    const char* p = in.data();
+    const char* const end = p + in.size();
+    char* const begin = out.data();
+    char* o = begin;
+    char prev = '\0';
+    while (p != end) {
+        char c = *p++;
         if (tabs && c == '\t') c = ' ';
-        if (c == ' ' && o != begin && o[-1] == ' ') continue;
+        if (c == ' ' && prev == ' ') continue;
         *o++ = c;
+        prev = c;
     }
     out.resize(static_cast<size_t>(o - begin));
 }
@@ -65,14 +72,12 @@ void empty_blocks(UnitProgram& p) {
 
 // Labels close every open block; "end if" closes one; a line ending with
 // "then" opens one; a line inside blocks carries the innermost block's text.
-// Returns true when the line got a block's text in front.
-bool blocks(Battle& b, std::string& t) {
+void blocks(Battle& b, std::string& t) {
     UnitProgram& p = b.program();
     if (t.find(':') != std::string::npos) {
         if (p.if_depth > 0) empty_blocks(p);
-        return false;
+        return;
     }
-    bool prefixed = false;
     std::string_view tv = trim_view(t);
     if (same_nocase(tv, "end if") || same_nocase(tv, "endif")) {
         b.line_recognized = 1;
@@ -81,10 +86,14 @@ bool blocks(Battle& b, std::string& t) {
         --p.if_depth;
     }
     if (p.if_depth > 0 && p.if_depth <= kMaxBlocks) {
+        // Both texts are folded already, so only the seam can hold two
+        // blanks; joining them with one keeps the whole line folded.
         const std::string& top = p.if_stack[static_cast<size_t>(p.if_depth)];
-        t.insert(0, 1, ' ');
+        const bool top_blank = !top.empty() && top.back() == ' ';
+        const bool line_blank = !t.empty() && t.front() == ' ';
+        if (top_blank && line_blank) t.erase(0, 1);
+        if (!top_blank && !line_blank) t.insert(0, 1, ' ');
         t.insert(0, top);
-        prefixed = true;
     }
     tv = trim_view(t);
     if (tv.size() > 4 && same_nocase(tv.substr(tv.size() - 4), "then")) {
@@ -92,7 +101,6 @@ bool blocks(Battle& b, std::string& t) {
         ++p.if_depth;
         p.if_stack[static_cast<size_t>(p.if_depth)] = t;
     }
-    return prefixed;
 }
 
 // In "math" and "cmath" lines every operator gets a blank before it, so that
@@ -154,6 +162,9 @@ void substitute(Battle& b, std::string& t, Scratch& s) {
 // "name", "author" and "queen" lines, read from the prepared text.
 void declarations(Battle& b, const std::string& t) {
     const std::string_view tv = trim_view(t);
+    if (tv.empty()) return;
+    const char first = line_text::lower_fast(line_text::lower_table(), tv[0]);
+    if (first != 'n' && first != 'a' && first != 'q') return;
     UnitState& u = b.unit();
     if (starts_nocase(tv, "name")) {
         char slot[16];
@@ -181,6 +192,7 @@ Fetched fetch(Battle& b) {
     UnitProgram& p = b.program();
     b.line_recognized = 0;
     const int last = static_cast<int>(p.code_lines.size()) - 1;  // 2002
+    if (last < 2) return Fetched::Idle;
     for (int looked = 0;; ++looked) {
         if (p.line_ptr >= kMaxLines || p.line_ptr >= last || p.line_ptr < 1) {
             p.line_ptr = 1;
@@ -201,10 +213,9 @@ Fetched prepare_and_perform(Battle& b) {
     Scratch& s = scratch();
     std::string& t = s.text;
     fold_blanks(b.cur_line, t, true);
-    const bool prefixed = blocks(b, t);
-    const bool spaced = space_operators(t, s.work);
-    // Blanks again; a text that gained nothing is folded already.
-    if (prefixed || spaced) {
+    blocks(b, t);
+    // Blanks again: only the operator spacing can have made new runs.
+    if (space_operators(t, s.work)) {
         fold_blanks(t, s.work, false);
         t.swap(s.work);
     }
@@ -233,10 +244,21 @@ void failed_turn(Battle& b) {
         watch(b, u.unit_name + " Fatal error >> " + scratch().text + " " + plain_text(b.click_tenths));
 }
 
-std::string window_caption(const Battle& b) {
-    std::string caption = "Zentak (" + b.click_label + ") ";
-    if (b.tournament_mode) return caption + "Tournament";
-    return caption + "Battle: " + plain_text(b.battle_number) + " of " + b.settings.battle_count;
+// The caption is built in a kept text, so a turn allocates nothing for it.
+const std::string& window_caption(const Battle& b) {
+    thread_local std::string caption;
+    caption.assign("Zentak (");
+    caption += b.click_label;
+    caption += ") ";
+    if (b.tournament_mode) {
+        caption += "Tournament";
+    } else {
+        caption += "Battle: ";
+        append_number(caption, b.battle_number);
+        caption += " of ";
+        caption += b.settings.battle_count;
+    }
+    return caption;
 }
 
 }  // namespace
@@ -246,7 +268,7 @@ void read_code(Battle& b) {
     b.click_tenths = 0;
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     UnitState& u = b.unit();
-    const std::string caption = window_caption(b);
+    const std::string& caption = window_caption(b);
     scratch().text.clear();
     while (b.click_tenths < 10) {
         // A dead unit runs no lines, and a cancelled battle runs no more.

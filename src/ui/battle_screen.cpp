@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "config/settings.h"
@@ -214,7 +215,16 @@ void BattleScreen::set_text(UiText which, const QString& text) {
         case UiText::NamesButton: names_->setText(text); break;
         case UiText::MusicButton: music_->setText(text); break;
         case UiText::TextView: {
-            text_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            // The log only grows during a battle: append what is new.
+            const QString t = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (!shown_text_.isEmpty() && t.startsWith(shown_text_)) {
+                QTextCursor end(text_->document());
+                end.movePosition(QTextCursor::End);
+                end.insertText(t.mid(shown_text_.size()));
+            } else {
+                text_->setPlainText(t);
+            }
+            shown_text_ = t;
             text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
             break;
         }

@@ -87,6 +87,7 @@ private:
     QPushButton* summary_button_ = nullptr;
     QWidget* debug_box_ = nullptr;
     QLabel* debug_text_ = nullptr;
+    QString shown_text_;
     bool picture_shown_ = true;
     bool text_shown_ = false;
 };

@@ -24,6 +24,7 @@ namespace zentak::ui {
 namespace {
 constexpr int kFrameMs = 16;     // one display frame at 60 Hz
 constexpr int kSlowStepMs = 20;  // wait per step of the slow-down slider
+constexpr qint64 kYieldNs = 1000000;
 }
 
 QtHost::QtHost(QObject* parent) : QObject(parent) {
@@ -327,7 +328,14 @@ bool QtHost::ask_yes_no(const std::string& question, bool default_yes) {
 
 // --- time and events ---
 
-void QtHost::yield() { QCoreApplication::processEvents(); }
+void QtHost::yield() {
+    // The interpreter yields after every line; window events are served at
+    // most once a millisecond, which keeps buttons and keys live without
+    // letting the event loop dominate a fast battle.
+    if (since_yield_.isValid() && since_yield_.nsecsElapsed() < kYieldNs) return;
+    since_yield_.restart();
+    QCoreApplication::processEvents();
+}
 
 double QtHost::clock() {
     if (deterministic_) return step_clock_.clock();

@@ -84,6 +84,7 @@ TEST(MapText, ReadingRuleJoinsNonBlankLinesAndKeepsTheLastChecksum) {
     EXPECT_EQ(map_letter(m, 0, 1), '\0');  // beyond the end
     EXPECT_EQ(map_letter(m, -1, 0), '\0');
     EXPECT_FALSE(read_map_text("000\r\n").stored_sum.has_value());
+    EXPECT_FALSE(read_map_text("chksum=1441\r\nchksum=1e999\r\n").stored_sum.has_value());
 }
 
 TEST(MapText, EditorChecksumWeighsFloorFlagMineAndH) {

@@ -403,3 +403,39 @@ TEST(TurnBudget, TheWindowCaptionShowsTheBattle) {
     run_turn(t);
     EXPECT_EQ(host.captions.back(), "Zentak (Click:  0     ) Tournament");
 }
+
+TEST(TurnBudget, AScanCostsThreeTenths) {
+    TestBattle t;
+    t.program(1, "a:\nscan forward\ngoto a\n");
+    run_turn(t);
+    // a, scan, goto, a, scan (9 tenths), goto: six lines.
+    EXPECT_EQ(t.b.lines_run, 6);
+}
+
+TEST(TurnBudget, TheUnitsMissileStepsBeforeEveryLine) {
+    TestBattle t;
+    missile_in_flight(t);
+    const int16_t start_y = t.unit(1).missile_y;
+    t.program(1, "assign v1 a\nassign v2 b\nraise shield\n");
+    run_turn(t);
+    EXPECT_EQ(t.unit(1).missile_live, 1);
+    EXPECT_EQ(t.unit(1).missile_y, start_y - 3 * t.b.cell_h);
+}
+
+TEST(Substitution, InboundAsksTheProjectileCode) {
+    TestBattle t;
+    t.place(1, 5, 5, 1);
+    UnitState& enemy = t.unit(2);
+    enemy.missile_live = 1;
+    enemy.missile_x = t.unit(1).pos_x;
+    enemy.missile_y = static_cast<int16_t>(8 * t.b.cell_h);  // three cells south
+    enemy.missile_heading = 1;                               // flying north
+    t.program(1, "assign v1 #inbound\n");
+    t.b.settings.one_command_per_click = true;
+    run_turn(t);
+    EXPECT_EQ(user_var(t, '1'), "3");
+    enemy.missile_heading = 3;
+    t.program(1, "assign v1 #inbound\n");
+    run_turn(t);
+    EXPECT_EQ(user_var(t, '1'), "0");
+}

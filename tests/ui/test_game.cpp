@@ -18,6 +18,7 @@
 #include "ui/qtext.h"
 #include "ui/setup_rules.h"
 #include "ui/setup_screen.h"
+#include "ui/side_windows.h"
 #include "ui/summary_screen.h"
 #include "ui/title_screen.h"
 #include "ui_fixture.h"
@@ -142,7 +143,10 @@ void GameTest::scripted_game_matches_the_command_line() {
 
     QTest::mouseClick(setup->start_button(), Qt::LeftButton);
     QVERIFY(!w->battle_running());
-    if (view != QLatin1String("Text Only")) {
+    if (view == QLatin1String("2D Follow")) {
+        // Closing the follow camera after "Battle Complete." opens the summary.
+        QVERIFY(!w->follow_window()->isVisible());
+    } else if (view != QLatin1String("Text Only")) {
         QCOMPARE(w->current_screen(), Screen::Battle);
         QPushButton* summary = w->battle_screen()->summary_button();
         QVERIFY(summary->isVisible());
@@ -169,8 +173,10 @@ void GameTest::field_check_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("message");
     using F = SetupField;
-    QTest::newRow("start ammo over") << F::StartAmmo << "120" << "99" << "99 is the Maximum allowed.(t1)";
-    QTest::newRow("max damage over") << F::MaxDamage << "150" << "99" << "99 is the Maximum allowed.(t8)";
+    // Start ammo and max damage take two characters, so typing never passes 99.
+    QTest::newRow("start ammo two digits") << F::StartAmmo << "120" << "12" << "";
+    QTest::newRow("max damage two digits") << F::MaxDamage << "150" << "15" << "";
+    QTest::newRow("max damage zero") << F::MaxDamage << "0" << "0" << "";
     QTest::newRow("start fuel four digits") << F::StartFuel << "12000" << "1200" << "";
     QTest::newRow("flag ammo over") << F::FlagAmmo << "10000" << "9999" << "9999 is the Maximum allowed.(t3)";
     QTest::newRow("flag fuel over") << F::FlagFuel << "10000" << "9999" << "9999 is the Maximum allowed.(t2)";
