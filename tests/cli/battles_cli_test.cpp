@@ -1,6 +1,7 @@
 // zentak-cli run and tournament, run as a player runs them from a shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/wait.h>
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/host.h"
 #include "engine/services.h"
 #include "engine/startup.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/host.h"
 #include "support/test_support.h"
 #include "util/files.h"
