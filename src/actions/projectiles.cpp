@@ -120,8 +120,7 @@ void explode(Battle& b, const Projectile& kind) {
 
     const int bx = (p.x - 1) * b.cell_w, by = (p.y - 1) * b.cell_h;
     const int bw = 3 * b.cell_px_w, bh = 3 * b.cell_px_h;
-    paintit(b, 47, bx, by, bw, bh);
-    drawit(b, bx, by, bw, bh);
+    flash_block(b, 47, bx, by, bw, bh);
     play_cue(b, 2);
     savemove(b, kind.type, me - 1, "D", p.x, p.y);
     for (size_t i = 0; i < cells.size(); ++i)

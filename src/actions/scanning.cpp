@@ -192,10 +192,7 @@ void scanner(Battle& b) {
     if (cmd->kind == ScanKind::Perimeter) {
         const int px = (me.x - 1) * b.cell_w, py = (me.y - 1) * b.cell_h;
         const int pw = 3 * b.cell_w, ph = 3 * b.cell_h;
-        const bool drawing = drawing_view(b);
-        if (drawing) b.host->save_view_rect(px, py, pw, ph);
-        paintit(b, 49, px, py, pw, ph);
-        if (drawing) b.host->put_back_view_rect();
+        flash_block(b, 49, px, py, pw, ph);
     } else if (cmd->shape == Shape::Ray) {
         if (!cells.empty() && cells.front().code == kFloor) {
             paint_cell(b, kBeam[ray_heading], cells.front().cell);

@@ -61,8 +61,7 @@ void restore_cell(Battle& b, int cx, int cy) {
 void flash_block(Battle& b, int picid, int cx, int cy) {
     const int x = px_of(b, cx - 1), y = py_of(b, cy - 1);
     const int w = 3 * b.cell_px_w, h = 3 * b.cell_px_h;
-    paintit(b, picid, x, y, w, h);
-    drawit(b, x, y, w, h);
+    zentak::flash_block(b, picid, x, y, w, h);
 }
 
 void acted(Battle& b) {

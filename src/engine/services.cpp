@@ -73,7 +73,9 @@ void paintit(Battle& b, int picid, int px, int py, int pw, int ph) {
             }
             break;
         case 47:
-            savemove(b, "E", id, "E", cell_index(px, b.cell_w), cell_index(py, b.cell_h));
+            // Drawn from the north-west corner of its 3 x 3 block; the record
+            // names the centre cell, where the blast happened.
+            savemove(b, "E", id, "E", cell_index(px + b.cell_w, b.cell_w), cell_index(py + b.cell_h, b.cell_h));
             break;
         case 50:
             if (has_unit) {
@@ -96,6 +98,13 @@ void paintit(Battle& b, int picid, int px, int py, int pw, int ph) {
         return;
     }
     if (b.followcam_open && !b.arena_building) b.host->follow_refresh();
+}
+
+void flash_block(Battle& b, int picid, int px, int py, int pw, int ph) {
+    const bool drawing = drawing_view(b);
+    if (drawing) b.host->save_view_rect(px, py, pw, ph);
+    paintit(b, picid, px, py, pw, ph);
+    if (drawing) b.host->put_back_view_rect();
 }
 
 void drawit(Battle& b, int x, int y, int w, int h) {

@@ -27,6 +27,10 @@ void paintit(Battle& b, int picid, int px, int py, int pw, int ph);
 // Restores a rectangle of the arena picture from the clean backdrop.
 void drawit(Battle& b, int x, int y, int w, int h);
 bool drawing_view(const Battle& b);  // true in the two 2D views
+// A short-lived effect over a block of the picture: the block is saved, the
+// sprite drawn, and the block put back, so whatever stood there (units,
+// flags, mines) is shown again. Records of the sprite are written as usual.
+void flash_block(Battle& b, int picid, int px, int py, int pw, int ph);
 
 // Plays b.sound_cue (1 CD music, 2 explosion, 3 flag, 4 shot, 5 event).
 void sounds(Battle& b);

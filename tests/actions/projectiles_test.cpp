@@ -180,7 +180,7 @@ TEST(Missile, HitsAUnitStraightAheadOnItsFirstStep) {
     EXPECT_EQ(t.b.summary_text, log_line(t, 1, " is pummled by AI #01's misile fragments doing 2 damage!") +
                                     log_line(t, 2, " is crushed by AI #01's misile direct hit doing 4 damage!"));
     const std::string records = t.records();
-    EXPECT_NE(records.find("E 0 E "), std::string::npos);
+    EXPECT_NE(records.find("E 0 E 10 9\r\n"), std::string::npos) << records;  // the burst cell
     EXPECT_TRUE(ends_with(records, "M 0 D 10 9\r\n")) << records;
     EXPECT_EQ(t.unit(1).missile_live, 0);
     EXPECT_EQ(t.b.arena_grid[10][9], 2);

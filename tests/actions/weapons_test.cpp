@@ -37,6 +37,11 @@ struct ViewHost : NullHost {
         calls.push_back("restore " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
                         std::to_string(h));
     }
+    void save_view_rect(int x, int y, int w, int h) override {
+        calls.push_back("save " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                        std::to_string(h));
+    }
+    void put_back_view_rect() override { calls.push_back("put back"); }
     void play_sound(SoundPlayer p) override {
         static const char* names[] = {"boom", "flag", "shot", "event"};
         calls.push_back(std::string("sound ") + names[static_cast<int>(p)]);
@@ -348,13 +353,15 @@ TEST(Weapon, DrawsAndSoundsItsEffects) {
     host.calls.clear();
     t.set_cell(11, 11, kMine);
     perform(t, 1, "discharge energy");
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"sprite 48 117,108 39x36", "restore 117,108 39x36",
+    // The ring is flashed over a saved block that is put back afterwards,
+    // so neighbours stay visible; the destroyed mine's cell is restored.
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"save 117,108 39x36", "sprite 48 117,108 39x36", "put back",
                                                     "sound flag", "restore 143,132 13x12"}));
 
     host.calls.clear();
     t.place(2, 11, 10, 4);
     perform(t, 1, "self destruct");
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"sprite 30 117,108 39x36", "restore 117,108 39x36",
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"save 117,108 39x36", "sprite 30 117,108 39x36", "put back",
                                                     "sound flag", "restore 130,120 13x12", "sound boom"}));
 }
 

@@ -1,8 +1,8 @@
 #include "engine/script3d.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "engine/host.h"
 #include "engine/services.h"

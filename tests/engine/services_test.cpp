@@ -79,9 +79,11 @@ TEST(Paintit, TextOnlyWritesTheSpriteRecordsAndDrawsNothing) {
     struct Case { int picid; int px, py; const char* record; };
     // Slot 2 runs; its missile stands at (26, 36), its grenade at (39, 48).
     // Cells are 13 x 12 pixels and halves go to the even neighbour (30 / 12 = 2.5 -> 2).
+    // The large explosion is drawn from the corner of its 3 x 3 block and
+    // records the centre: (52 + 13) / 13 = 5, (30 + 12) / 12 = 3.5 -> 4.
     const Case cases[] = {
         {10, 65, 60, "E 1 S 5  5\r\n"},  {26, 0, 0, "M 1 F 2  3\r\n"},   {29, 0, 0, "M 1 F 2  3\r\n"},
-        {47, 52, 30, "E 1 E 4  2\r\n"},  {50, 0, 0, "G 1 F 3  4\r\n"},   {51, 19, 18, "C 1 B 1  2\r\n"},
+        {47, 52, 30, "E 1 E 5  4\r\n"},  {50, 0, 0, "G 1 F 3  4\r\n"},   {51, 19, 18, "C 1 B 1  2\r\n"},
         {36, 65, 60, ""},                {52, 65, 60, ""},                {22, 65, 60, ""},
         {99, 65, 60, ""},                {1, 65, 60, ""},
     };

@@ -1,8 +1,8 @@
 #include "engine/summary.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "engine/host.h"
 #include "support/test_support.h"

@@ -7,6 +7,7 @@
 #include "language/eval.h"
 #include "language/interpreter.h"
 #include "language/program_run.h"
+#include "util/rng.h"
 
 using namespace zentak;
 using namespace zentak::testing;
@@ -425,4 +426,36 @@ TEST(Entry, EveryPassMarksTheCellAndCapsAmmoAndDamage) {
     EXPECT_EQ(t.unit(1).ammo, 99);
     EXPECT_EQ(t.unit(1).damage, 99);
     EXPECT_EQ(t.b.arena_grid[5][5], 1);
+}
+
+TEST(Robustness, ScrambledProgramsNeverBreakTheTurn) {
+    // Pieces of real lines put together at random: every turn must end, and
+    // nothing may read or write out of bounds (the sanitizer build checks).
+    const char* pieces[] = {
+        "if", "then", "end if", "endif", "value", "~v1", "~hz", "~h1", "#cur_fuel", "#enemy_x", "#inbound",
+        "math", "cmath", "v1", "h2", "=", "+", "-", "*", "/", "(", ")", "0", "7", "-3", "1e400", "abc",
+        "goto", "gosub", "return", "top:", "sub:", "scan", "forward", "move", "turn", "left", "launch",
+        "missile", "grenade", "set grenade fuse", "iff code", "assign", "debug on", "queen", "name",
+        "password", "\t", "  ", ";", "fire weapon", "data link command", "if facing north then",
+        "if x coordinate is >", "if damage is <", "if value", "attempt repairs", "cloak on", "raise shield",
+    };
+    Rng rng(7);
+    for (int round = 0; round < 20; ++round) {
+        TestBattle t(2);
+        std::string text[3];
+        for (int slot = 1; slot <= 2; ++slot) {
+            for (int line = 0; line < 40; ++line) {
+                const int words = static_cast<int>(rng.next() * 8);
+                for (int w = 0; w < words; ++w) {
+                    text[slot] += pieces[static_cast<size_t>(rng.next() * std::size(pieces))];
+                    if (rng.next() < 0.8) text[slot] += ' ';
+                }
+                text[slot] += '\n';
+            }
+            t.program(slot, text[slot]);
+        }
+        for (int turn = 0; turn < 60 && t.b.battle_active == 1; ++turn) run_turn(t, 1 + turn % 2);
+        EXPECT_LE(t.b.program().if_depth, 50);
+        EXPECT_LE(t.b.program().gosub_depth, 101);
+    }
 }
