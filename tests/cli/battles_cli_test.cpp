@@ -109,11 +109,29 @@ TEST(CliRun, GoldenSkirmishSummaryAndScript) {
     expect_golden("skirmish.3d.txt", read_file(home + "/3DBattle.dat").value_or(""));
 }
 
-TEST(CliRun, GoldenBloodModeWithLastAliveBonus) {
+TEST(CliRun, GoldenBloodModeWithLastAliveBonusSnapshotAndSettingsGrid) {
     const std::string home = battle_home("cli-bloody");
+    // settings.dat with "Save map snapshot to summary (text)" and "Show battle
+    // settings in summary" ticked besides the Text Only view.
+    write_file_atomic(home + "/settings.dat", "0001100000010001001100000000\r\nsummary.txt\r\ncontest.txt\r\n");
     Result r = cli("run bloody.scn --seed 1 --home " + home);
     ASSERT_EQ(r.status, 0) << r.err;
     expect_golden("bloody.summary.txt", r.out);
+}
+
+// Three battles per start (the advanced settings' "m3" row): the totals
+// block heads the three summaries.
+TEST(CliRun, GoldenSeriesOfThreeBattles) {
+    const std::string home = battle_home("cli-series");
+    std::string blob = *read_file(home + "/blob.dat");
+    const size_t row = blob.find("m3        Battles per start");
+    ASSERT_NE(row, std::string::npos);
+    blob.replace(row + 40, 10, fit("3", 10));
+    write_file_atomic(home + "/blob.dat", blob);
+    Result r = cli("run skirmish.scn --seed 1 --home " + home);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(starts_with(r.out, "\r\nMutiple Battle Total:\r\n"));
+    expect_golden("series.summary.txt", r.out);
 }
 
 TEST(CliRun, SameSeedGivesByteIdenticalSummaryScriptAndRecording) {
