@@ -114,6 +114,13 @@ Flow launch(Battle& b, LineState& st, const Launch& kind) {
         u.missile_y = u.pos_y;
         u.missile_heading = u.heading;
     }
+    if (live == 0) {
+        // A backfired launch has nothing in flight: keep the position at
+        // 0, 0 like a burst projectile, or "#inbound" would report a
+        // projectile that does not exist.
+        (kind.grenade ? u.grenade_x : u.missile_x) = 0;
+        (kind.grenade ? u.grenade_y : u.missile_y) = 0;
+    }
     record_unit_action(b, kind.record);
     return Flow::Next;
 }

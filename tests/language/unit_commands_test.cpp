@@ -146,6 +146,23 @@ TEST(Launch, WithTheShieldUpItBackfires) {
     }
 }
 
+// Nothing flies after a backfire, so a unit further down the launcher's
+// column must not be warned of an inbound missile.
+TEST(Launch, ABackfireLeavesNothingInFlight) {
+    TestBattle t;
+    t.place(1, 10, 10, 3);  // facing south, shield up
+    t.place(2, 10, 15, 1);
+    t.unit(1).shield = 1;
+    t.program(1, "launch missile\n");
+    t.program(2, "assign v1 #inbound\n");
+    run_turn(t);
+    EXPECT_EQ(t.unit(1).missile_x, 0);
+    EXPECT_EQ(t.unit(1).missile_y, 0);
+    t.b.cur_unit = 2;
+    read_code(t.b);
+    EXPECT_EQ(t.b.programs[2].user_vars[1], "0");
+}
+
 TEST(Launch, TheGrenadeFuseIsAtLeastTwo) {
     struct Case { const char* fuse_line; int fuse; };
     const Case cases[] = {{"set grenade fuse 1", 2}, {"set grenade fuse 7", 7}, {"set grenade fuse 2.5", 2}};
