@@ -83,7 +83,8 @@ FollowWindow::FollowWindow(QtHost& host, Battle& b, QWidget* parent)
     row->addWidget(birds);
     l->addLayout(row);
     connect(&host_, &QtHost::followFrame, this, &FollowWindow::compose);
-    picture_ = stand_in_frame(false);
+    base_ = stand_in_frame(false);
+    picture_ = base_;
 }
 
 void FollowWindow::open_camera() {
@@ -92,6 +93,7 @@ void FollowWindow::open_camera() {
     if (resource_file(home, kFrameResource).isEmpty()) frame_ = stand_in_frame(false);
     no_signal_ = load_resource(home, kNoSignalResource, kFollowSize);
     if (resource_file(home, kNoSignalResource).isEmpty()) no_signal_ = stand_in_frame(true);
+    base_ = frame_;
     picture_ = frame_;
     view_->setFixedSize(picture_.size());
     const int slot = std::clamp<int>(b_.followbug, 1, kMaxUnits);
@@ -141,12 +143,12 @@ void FollowWindow::compose() {
     const int slot = std::clamp<int>(b_.followbug, 1, kMaxUnits);
     const UnitState& u = b_.units[static_cast<size_t>(slot)];
     if (u.is_dead == 0 && slot <= b_.unit_count) {
-        picture_ = frame_;
+        base_ = frame_;
         const QPoint reach = camera_reach(b_.view_size);
         const QPoint corner(u.pos_x - reach.x() * b_.cell_w, u.pos_y - reach.y() * b_.cell_h);
         const QImage& arena = host_.picture().view();
-        QPainter p(&picture_);
-        const QRect src(corner, picture_.size() - QSize(2, 2));
+        QPainter p(&base_);
+        const QRect src(corner, base_.size() - QSize(2, 2));
         const QRect inside = src.intersected(arena.rect());
         if (!inside.isEmpty()) p.drawImage(QPoint(1, 1) + (inside.topLeft() - src.topLeft()), arena, inside);
         p.end();
@@ -159,14 +161,16 @@ void FollowWindow::compose() {
     } else {
         if (status_ != QStringLiteral("Transmission Lost!") && b_.battle_active == 1 && !b_.arena_building)
             status_ = QStringLiteral("Transmission Lost!");
-        picture_ = no_signal_.isNull() ? stand_in_frame(true) : no_signal_;
+        base_ = no_signal_.isNull() ? stand_in_frame(true) : no_signal_;
         print_labels();
     }
     show_picture();
 }
 
 void FollowWindow::print_labels() {
-    if (picture_.isNull()) return;
+    // The labels go onto a fresh copy, so a new status never overprints the old.
+    if (base_.isNull()) return;
+    picture_ = base_.copy();
     QPainter p(&picture_);
     QFont f = fixed_font(8);
     f.setBold(true);

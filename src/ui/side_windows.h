@@ -49,7 +49,9 @@ private:
 
     QtHost& host_;
     Battle& b_;
-    QImage frame_, no_signal_, picture_;
+    QImage frame_, no_signal_;
+    QImage base_;     // frame (or no-signal picture) with the camera's view
+    QImage picture_;  // base_ with the status, counter and labels printed on it
     QLabel* view_ = nullptr;
     QLabel* header_ = nullptr;
     QLabel* values_ = nullptr;
