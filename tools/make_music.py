@@ -104,20 +104,20 @@ RHYTHMS = [
 ]
 
 
-def compose(spec):
-    tempo_bpm, root, scale = spec["tempo"], spec["root"], spec["scale"]
-    prog = spec["chords"]
-    bars = len(prog) * spec["repeats"]
-    rnd = Rand(spec["seed"])
+def compose(tune):
+    tempo_bpm, root, scale = tune["tempo"], tune["root"], tune["scale"]
+    prog = tune["chords"]
+    bars = len(prog) * tune["repeats"]
+    rnd = Rand(tune["seed"])
     step = PPQ // 4
 
-    conductor = Track(spec["title"])
+    conductor = Track(tune["title"])
     conductor.meta(0, 0x51, struct.pack(">I", 60_000_000 // tempo_bpm)[1:])
     conductor.meta(0, 0x58, bytes([4, 2, 24, 8]))
 
     bass, pad, lead, drums = Track("Bass"), Track("Chords"), Track("Lead"), Track("Drums")
-    for t, ch, prog_no, vol in ((bass, 0, spec["bass"], 100), (pad, 1, spec["pad"], 72),
-                                (lead, 2, spec["lead"], 96)):
+    for t, ch, prog_no, vol in ((bass, 0, tune["bass"], 100), (pad, 1, tune["pad"], 72),
+                                (lead, 2, tune["lead"], 96)):
         t.program(0, ch, prog_no)
         t.control(0, ch, 7, vol)
         t.control(0, ch, 91, 50)
@@ -131,11 +131,11 @@ def compose(spec):
         start = b * BAR
         section = (b // len(prog)) % 2
         # bass: root on the beat pattern of the groove
-        for s in range(0, 16, spec["bass_step"]):
-            key = tones[0] - 24 + (12 if (s // spec["bass_step"]) % 4 == 3 and spec["bass_octaves"] else 0)
-            bass.note(start + s * step, 0, key, spec["bass_step"] * step - 20, 96 if s % 8 == 0 else 80)
+        for s in range(0, 16, tune["bass_step"]):
+            key = tones[0] - 24 + (12 if (s // tune["bass_step"]) % 4 == 3 and tune["bass_octaves"] else 0)
+            bass.note(start + s * step, 0, key, tune["bass_step"] * step - 20, 96 if s % 8 == 0 else 80)
         # chords: held or stabbed
-        if spec["pad_style"] == "hold":
+        if tune["pad_style"] == "hold":
             for k in tones:
                 pad.note(start, 1, k - 12, BAR - 10, 64)
         else:
@@ -154,13 +154,13 @@ def compose(spec):
                 d = max(deg + 5, min(deg + 12, d))
             motifs[pos] = (rhythm, walk)
         rhythm, walk = motifs[pos]
-        if spec.get("lead_rest_every") and b % spec["lead_rest_every"] == spec["lead_rest_every"] - 1:
+        if tune.get("lead_rest_every") and b % tune["lead_rest_every"] == tune["lead_rest_every"] - 1:
             rhythm, walk = rhythm[:2], walk[:2]
         for (s, ln), d in zip(rhythm, walk):
             key = degree_pitch(root, scale, d)
             lead.note(start + s * step, 2, key, ln * step - 30, 90 + (10 if s == 0 else 0))
         # drums
-        for key, pattern in DRUMS[spec["drums"]].items():
+        for key, pattern in DRUMS[tune["drums"]].items():
             for s, c in enumerate(pattern):
                 if c == "x":
                     if key == 49 and b % 4:
