@@ -97,9 +97,10 @@ def scenario(title, map_path, units, music=("Hades Arena", "hades.mid"), click_l
 
 
 SCENARIOS = {
-    # the unattended demo: four Vorkins in the small pit, cut short at click 1500
-    "demo.scn": scenario("Demo: four in the pit", "maps\\the_pit.map",
-                         ["hunter", "magpie", "bombardier", "sniper"], click_limit=1500),
+    # the unattended demo: five Vorkins of different minds in the small pit,
+    # cut short at click 1500
+    "demo.scn": scenario("Demo: five in the pit", "maps\\the_pit.map",
+                         ["hunter", "magpie", "bombardier", "sniper", "mole"], click_limit=1500),
     "duel.scn": scenario("Duel: Hunter against Sniper", "maps\\duel.map", ["hunter", "sniper"],
                          music=("The Gauntlet", "gauntlet.mid"), click_limit=3000),
     "royal.scn": scenario("The Royal Court against the Pack", "maps\\melee.map",
