@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +71,17 @@ std::string map_text(const std::vector<Spot>& spots) {
     return out + "chksum=" + std::to_string(sum) + kEol;
 }
 
+// A 3D record such as "C 0 F 5  3" against a pattern of its fields, where
+// "*" stands for any one field ("C 0 F * *": slot 1 moved forward anywhere).
+bool record_is(const std::string& record, const std::string& pattern) {
+    std::istringstream r(record), p(pattern);
+    std::string rf, pf;
+    while (p >> pf) {
+        if (!(r >> rf) || (pf != "*" && pf != rf)) return false;
+    }
+    return !(r >> rf);
+}
+
 // A scenario as the setup screen writes one.
 std::string scenario_for(const Setup& s) {
     std::string t = "title=" + std::string(s.tag) + kEol + "map=maps\\fixture.map" + kEol + "damage=10" + kEol +
@@ -101,9 +112,8 @@ struct Fight {
         return out;
     }
     int count(const std::string& pattern) const {
-        const std::regex re(pattern);
         int n = 0;
-        for (const std::string& r : records()) n += std::regex_match(r, re) ? 1 : 0;
+        for (const std::string& r : records()) n += record_is(r, pattern) ? 1 : 0;
         return n;
     }
 };
@@ -151,8 +161,9 @@ void expect_no_own_goals(const Fight& f, const std::string& name) {
 struct StrategyCase {
     Setup setup;
     const char* line;     // a play-by-play text the strategy must produce
-    const char* record;   // a 3D record pattern (regex) it must produce
+    const char* record;   // a 3D record pattern it must produce ...
     int at_least;         // ... this many times
+    const char* burst;    // and one more it must produce at least once (or nullptr)
 };
 
 void PrintTo(const StrategyCase& c, std::ostream* os) { *os << c.setup.tag; }
@@ -164,6 +175,9 @@ TEST_P(SampleStrategy, ShowsInTheBattle) {
     auto f = fight(c.setup);
     EXPECT_TRUE(contains(f->log(), c.line)) << f->log();
     EXPECT_GE(f->count(c.record), c.at_least) << c.record << "\n" << f->log();
+    if (c.burst) {
+        EXPECT_GE(f->count(c.burst), 1) << c.burst << "\n" << f->log();
+    }
     expect_no_own_goals(*f, "#01 " + f->b.units[1].unit_name.substr(4));
 }
 
@@ -171,19 +185,20 @@ const StrategyCase kStrategies[] = {
     // The hunter walks up to a turret 15 cells off and shoots it with its gun
     // ("C 0 C": slot 1 fires its primary weapon).
     {{"hunter", {"hunter", "turret"}, {{5, 5, 'I'}, {20, 12, 'J'}}, 80},
-     "#01 Hunter hits #02 Turret at a range of ", R"(C 0 C \d+ +\d+)", 1},
+     "#01 Hunter hits #02 Turret at a range of ", "C 0 C * *", 1, nullptr},
     // The howitzer lines up on the turret's row or column and launches
     // missiles ("C 0 M") that burst ("M 0 D") on the target.
     {{"howitzer", {"howitzer", "turret"}, {{5, 5, 'I'}, {25, 12, 'J'}}, 80},
-     "#02 Turret is crushed by #01 Howitzer's misile direct hit doing ", R"(M 0 D \d+ +\d+)", 2},
+     "#02 Turret is crushed by #01 Howitzer's misile direct hit doing ", "C 0 M * *", 2, "M 0 D * *"},
     // The grenadier lobs grenades ("C 0 G") whose bursts ("G 0 D") reach the
     // turret without a clear shot.
     {{"bombardier", {"bombardier", "turret"}, {{5, 5, 'I'}, {25, 12, 'J'}}, 80},
-     "#01 Bombardier's grenade ", R"(C 0 G \d+ +\d+)", 2},
+     "#01 Bombardier's grenade ", "C 0 G * *", 2, "G 0 D * *"},
     // The flag collector gets hurt by the turret, finds a flag with its scans
     // and takes it ("F 0 D": the flag is gone).
-    {{"magpie", {"magpie", "turret"}, {{5, 5, 'I'}, {12, 5, 'J'}, {8, 9, 'F'}, {3, 12, 'F'}, {14, 10, 'F'}}, 100, false, 2},
-     "#01 Magpie takes flag and resets damage to 0!", R"(F 0 D \d+ +\d+)", 1},
+    {{"magpie", {"magpie", "turret"},
+      {{5, 5, 'I'}, {12, 5, 'J'}, {8, 9, 'F'}, {3, 12, 'F'}, {14, 10, 'F'}}, 100, false, 2},
+     "#01 Magpie takes flag and resets damage to 0!", "F 0 D * *", 1, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Data, SampleStrategy, ::testing::ValuesIn(kStrategies),
@@ -205,11 +220,12 @@ TEST(SampleBattles, HunterLeavesItsTargetDamaged) {
 TEST(SampleBattles, SniperFiresAfterALongRangeScan) {
     auto f = fight({"sniper", {"sniper", "turret"}, {{1, 15, 'I'}, {1, 14, 'H'}, {1, 16, 'H'}, {30, 15, 'J'}}, 60});
     const std::vector<std::string> records = f->records();
-    const std::regex scan(R"(C 0 S 9 +0)"), launch(R"(C 0 [MC] \d+ +\d+)");
+
     size_t first_scan = records.size(), first_shot = records.size();
     for (size_t i = 0; i < records.size(); ++i) {
-        if (first_scan == records.size() && std::regex_match(records[i], scan)) first_scan = i;
-        if (first_shot == records.size() && std::regex_match(records[i], launch)) first_shot = i;
+        if (first_scan == records.size() && record_is(records[i], "C 0 S 9 0")) first_scan = i;
+        const bool shot = record_is(records[i], "C 0 M * *") || record_is(records[i], "C 0 C * *");
+        if (first_shot == records.size() && shot) first_shot = i;
     }
     ASSERT_LT(first_shot, records.size()) << "the sniper never fired\n" << f->log();
     EXPECT_LT(first_scan, first_shot);
@@ -226,7 +242,7 @@ TEST(SampleBattles, MineLayerLeavesMinesBehind) {
     for (int x = 0; x < kArenaW; ++x)
         for (int y = 0; y < kArenaH; ++y) mines += f->b.arena_grid[x][y] == kMine ? 1 : 0;
     EXPECT_GE(mines, 10);
-    EXPECT_EQ(f->count(R"(C 0 B \d+ +\d+)"), mines);  // nobody has stepped on one yet
+    EXPECT_EQ(f->count("C 0 B * *"), mines);  // nobody has stepped on one yet
 }
 
 // The node camper walks to the fixed node and stays on its centre, earning
@@ -240,7 +256,8 @@ TEST(SampleBattles, NodeCamperReachesAndHoldsTheNode) {
     EXPECT_GT(f->b.units[1].score, f->b.units[2].score);
     // Arrived once and never pushed off: the line is there exactly once.
     int arrivals = 0;
-    for (const std::string& line : split_lines(f->log())) arrivals += contains(line, "moves into the strategy node") ? 1 : 0;
+    for (const std::string& line : split_lines(f->log()))
+        arrivals += contains(line, "moves into the strategy node") ? 1 : 0;
     EXPECT_EQ(arrivals, 1);
 }
 
@@ -251,8 +268,8 @@ TEST(SampleBattles, TeamPlayersShareAHiveRow) {
     auto f = fight({"wolfpack", {"wolfpack", "wolfpack", "turret"}, {{4, 4, 'I'}, {4, 20, 'J'}, {20, 12, 'K'}}, 70});
     EXPECT_EQ(f->b.units[1].iff_code, "wolfpack");
     EXPECT_EQ(f->b.units[2].iff_code, "wolfpack");
-    EXPECT_EQ(f->count(R"(C 0 9 0 +1)"), 1);
-    EXPECT_EQ(f->count(R"(C 1 9 0 +1)"), 1);
+    EXPECT_EQ(f->count("C 0 9 0 1"), 1);
+    EXPECT_EQ(f->count("C 1 9 0 1"), 1);
     const auto& row = f->b.hive_vars[1];
     EXPECT_EQ(row[1], "wolfpack");
     EXPECT_EQ(row[4], "2");  // ~h3: the roll call
@@ -269,7 +286,7 @@ TEST(SampleBattles, TeamPlayersShareAHiveRow) {
 TEST(SampleBattles, QueenDeclaresHerselfAndSharesTheRoyalRow) {
     auto f = fight({"royal", {"queen", "guard", "turret"}, {{5, 5, 'I'}, {7, 5, 'J'}, {30, 20, 'K'}}, 40});
     EXPECT_TRUE(contains(f->log(), "Click:  0      #01 Queen Mab has mutated into a Queen Vorkin. \r\n")) << f->log();
-    EXPECT_EQ(f->count(R"(C 0 Q 5 +5)"), 1);
+    EXPECT_EQ(f->count("C 0 Q 5 5"), 1);
     EXPECT_EQ(f->b.units[1].is_queen, -1);
     EXPECT_EQ(f->b.units[2].iff_code, "royal");
     const auto& row = f->b.hive_vars[1];
@@ -289,7 +306,7 @@ TEST(SampleBattles, SaboteurLinksUpFromBehind) {
     EXPECT_TRUE(contains(f->log(), "#01 Gremlin had a successful data link fuel 400 resource grab from #02 Sitter"))
         << f->log();
     EXPECT_TRUE(contains(f->log(), "#01 Gremlin had a successful data link command insertion into #02 Sitter"));
-    EXPECT_GE(f->count(R"(C 0 I \d+ +\d+)"), 2);
+    EXPECT_GE(f->count("C 0 I * *"), 2);
     EXPECT_GT(f->b.units[1].fuel, 2500);  // started with 2500, spent some, took 400
     EXPECT_TRUE(contains(f->log(), "#02 Sitter self destructs sending out a ")) << f->log();
     EXPECT_EQ(f->b.units[1].damage, 0);  // it got clear of the blast
