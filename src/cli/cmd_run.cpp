@@ -1,6 +1,7 @@
 // zentak-cli run: a scenario fought as the "/S:" unattended run fights it,
 // in the Text Only view, with the summary on standard output or in a file.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -19,7 +20,8 @@ namespace zentak::cli {
 namespace {
 
 constexpr const char* kRunUsage =
-    "usage: zentak-cli run SCENARIO.scn [--home DIR] [--seed N] [--summary FILE] [--watch FILE] [--rec FILE]";
+    "usage: zentak-cli run SCENARIO.scn [--home DIR] [--seed N] [--summary FILE] [--watch FILE] [--mark N] "
+    "[--rec FILE]";
 
 int usage_error(const std::string& problem) {
     std::fprintf(stderr, "zentak-cli run: %s\n%s\n", problem.c_str(), kRunUsage);
@@ -34,6 +36,7 @@ int file_error(const std::string& file, const std::string& problem) {
 struct RunOptions {
     std::string scenario, home, summary, watch, rec;
     std::optional<uint64_t> seed;
+    std::string mark;  // the marked unit, whose program the debug watch follows
 };
 
 bool parse_seed(const std::string& text, uint64_t& out) {
@@ -70,6 +73,10 @@ int cmd_run(const Args& args) {
             if (!value(o.summary)) return usage_error("--summary needs a file name");
         } else if (a == "--watch") {
             if (!value(o.watch)) return usage_error("--watch needs a file name");
+        } else if (a == "--mark") {
+            if (!value(o.mark) || o.mark.size() > 2 || o.mark.find_first_not_of("0123456789") != std::string::npos ||
+                std::atoi(o.mark.c_str()) < 1 || std::atoi(o.mark.c_str()) > 10)
+                return usage_error("--mark needs a unit number from 1 to 10");
         } else if (a == "--rec") {
             if (!value(o.rec)) return usage_error("--rec needs a file name");
         } else if (a == "--seed") {
@@ -111,6 +118,7 @@ int cmd_run(const Args& args) {
     BattleSettings& s = b.settings;
     s.view_mode = ViewMode::TextOnly;
     s.use_tournament_settings = true;
+    if (!o.mark.empty()) s.marked_unit = o.mark;
     if (!o.rec.empty()) {
         s.save_2d = true;
         s.rec_file = o.rec;

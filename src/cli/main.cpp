@@ -15,7 +15,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"run", zentak::cli::cmd_run,
-     "run SCENARIO.scn [--home DIR] [--seed N] [--summary FILE] [--watch FILE] [--rec FILE]"},
+     "run SCENARIO.scn [--home DIR] [--seed N] [--summary FILE] [--watch FILE] [--mark N] [--rec FILE]"},
     {"tournament", zentak::cli::cmd_tournament, "tournament FILE.ai... [--home DIR] [--seed N] [--randomize]"},
     {"encode", zentak::cli::cmd_encode, "encode PLAIN OUT.ai [--low]"},
     {"decode", zentak::cli::cmd_decode, "decode FILE.ai [--password WORD]"},

@@ -57,6 +57,8 @@ TEST(CliRun, UsageErrorsExitWithTwo) {
         {"run a.scn --seed x1", "--seed needs a whole number"},
         {"run a.scn --summary", "--summary needs a file name"},
         {"run a.scn --fast", "unknown option --fast"},
+        {"run a.scn --mark 11", "--mark needs a unit number"},
+        {"run a.scn --mark x", "--mark needs a unit number"},
         {"tournament", "name the A.I. files"},
         {"tournament a.ai --home", "--home needs a folder"},
     };
@@ -132,6 +134,30 @@ TEST(CliRun, GoldenSeriesOfThreeBattles) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(starts_with(r.out, "\r\nMutiple Battle Total:\r\n"));
     expect_golden("series.summary.txt", r.out);
+}
+
+// The debug watch follows the marked unit only, and only once its own
+// program has switched debugging on.
+TEST(CliRun, MarkChoosesTheUnitTheDebugWatchFollows) {
+    const std::string home = battle_home("cli-mark");
+    ASSERT_TRUE(write_file_atomic(home + "/watcher.txt",
+                                  "name Watcher\r\ndebug on\r\nlook:\r\nscan forward\r\ngoto look\r\n"));
+    ASSERT_EQ(cli("encode " + home + "/watcher.txt " + home + "/watcher.ai --home " + home).status, 0);
+    ASSERT_TRUE(write_file_atomic(home + "/watch.scn",
+                                  "title=Watch\r\nmap=open.map\r\nunit=sitter.ai\r\nunit=watcher.ai\r\n"
+                                  "clicklimit=3\r\n"));
+    const std::string out = temp_dir("cli-mark-out");
+    for (const char* mark : {"1", "2"}) {
+        const std::string watch = out + "/watch" + mark + ".txt";
+        Result r = cli("run watch.scn --seed 5 --home " + home + " --summary " + out + "/s.txt --mark " + mark +
+                       " --watch " + watch);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string text = read_file(watch).value_or("");
+        const bool follows = std::string(mark) == "2";
+        EXPECT_TRUE(starts_with(text, "CLICK  SC LINE COMMAND\r\n")) << text;
+        EXPECT_EQ(contains(text, "Debug mode on for #02 Watcher"), follows) << mark << ": " << text;
+        EXPECT_EQ(contains(text, ">>> scan identified: "), follows) << mark << ": " << text;
+    }
 }
 
 TEST(CliRun, SameSeedGivesByteIdenticalSummaryScriptAndRecording) {
