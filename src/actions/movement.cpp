@@ -79,7 +79,7 @@ void step(Battle& b, bool forward) {
             log_event(b, slot, " takes flag and resets damage to 0!");
             add16(u.ammo, lead_num(b.settings.flag_ammo));
             add16(u.fuel, lead_num(b.settings.flag_fuel));
-            u.score += b.tables.point_award[20];
+            u.score = to_int32(static_cast<double>(u.score) + b.tables.point_award[20]);
         } else {
             // Taken at full power the flag overloads the system instead.
             paint_at(b, 10, t);

@@ -7,6 +7,7 @@
 
 #include "actions/movement.h"
 #include "support/test_support.h"
+#include "util/failure.h"
 
 namespace zentak {
 namespace {
@@ -140,6 +141,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Damaged: repaired, 30 ammo, 350 fuel and the 50 point bonus.
         FlagCase{3, true, 0, 30, 350, 50, 1, " takes flag and resets damage to 0!", {"C 0 F 5  5", "F 0 D 5  4"}},
         FlagCase{4, false, 0, 30, 350, 50, 1, " takes flag and resets damage to 0!", {"C 0 T 5  5", "F 0 D 5  4"}}));
+
+// A flag bonus that would carry the score past 32 bits fails the step like
+// every other number that does not fit: the score keeps its value instead of
+// wrapping round to a negative one.
+TEST(Movement, FlagBonusBeyondTheScoreRangeAbandonsTheStep) {
+    TestBattle t(1);
+    t.place(1, 5, 5, 1);
+    t.set_cell(5, 4, kFlag);
+    UnitState& u = t.unit(1);
+    u.damage = 3;
+    u.score = 2147483647 - 10;  // the bonus is 50
+    EXPECT_THROW(m_forward(t.b), StepFailure);
+    EXPECT_EQ(u.score, 2147483647 - 10);
+    EXPECT_EQ(u.damage, 0);  // what came before the bonus stands
+    EXPECT_EQ(t.b.arena_grid[5][4], 1);
+}
 
 TEST(Movement, MineDamagesAndBurnsAndIsGone) {
     TestBattle t(1);
