@@ -135,7 +135,7 @@ void load_scenario_text(Battle& b, const std::string& text) {
                     break;
                 case Effect::Field: apply_field(b, k.field, value); break;
                 case Effect::Music:
-                    b.settings.music_entry = value;
+                    // Only the tune: the music list keeps the player's choice.
                     b.music_file = trim(mid(line, 31));
                     break;
                 case Effect::SwitchOn: b.settings.*k.flag = true; break;

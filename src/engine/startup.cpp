@@ -77,6 +77,10 @@ void prepare_views(Battle& b) {
     }
 
     if (!b.tournament_running) {
+        // Music on again even if the player paused it last battle; while it
+        // is on, a tune that ends is restarted by the click loop.
+        b.music_restart = 0;
+        b.music_on = 1;
         h.set_text(UiText::MusicButton, "Pause music");
         if (s.music_source == MusicSource::Midi && !trim(s.music_entry).empty())
             b.music_file = trim(mid(s.music_entry, 25));

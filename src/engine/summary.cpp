@@ -295,6 +295,7 @@ void show_summary(Battle& b) {
     b.multi_battle = false;
     b.host->close_sounds();
     b.host->stop_music();
+    if (b.settings.music_source == MusicSource::Cd) b.host->stop_cd();
     if (b.settings.view_mode == ViewMode::View3D && trim(b.scenariofile).empty()) {
         b.host->show(UiPanel::ThreeDWindow, false);
         b.host->show(UiPanel::MainWindow, true);

@@ -174,6 +174,18 @@ TEST(Scenario, LoadingFollowsTheKeysWhereverTheyStand) {
     EXPECT_EQ(b.battle_list[9], "u10.ai");
 }
 
+// The music= line names the tune (from character 31 of its line); the music
+// list keeps the entry the player chose, which the next battle start and the
+// 3D script read.
+TEST(Scenario, MusicLineSetsTheTuneAndLeavesTheMusicListAlone) {
+    NullHost host;
+    Battle b(host);
+    b.settings.music_entry = "Hades                   hades.mid";
+    load_scenario_text(b, "title=Tune\r\nmusic=Gauntlet                gauntlet.mid\r\n");
+    EXPECT_EQ(b.music_file, "gauntlet.mid");
+    EXPECT_EQ(b.settings.music_entry, "Hades                   hades.mid");
+}
+
 TEST(Scenario, ListHasOneEntryPerTitleLineWithTheFileNameAtColumn201) {
     const std::string home = temp_dir("scn-list");
     write_file_atomic(home + "/b.scn", "title=Zulu\r\nmap=x.map\r\ntitle=Alpha\r\n");

@@ -188,6 +188,32 @@ TEST(StartBattles, UnusableProgramStopsTheStartInsteadOfEndingTheGame) {
     EXPECT_EQ(t.b.summary_text, "");
 }
 
+// The battle music is set going by every start outside a running tournament,
+// before the three settings are checked: a player who paused the music in
+// the last battle hears it again, and a tune that ends will be restarted.
+struct MusicStartCase {
+    const char* what;
+    bool tournament_running;
+    int16_t on_after, restart_after;
+};
+
+TEST(StartBattles, BattleMusicIsSwitchedOnOutsideARunningTournament) {
+    const MusicStartCase cases[] = {
+        {"a plain start", false, 1, 0},
+        {"the next battle of a tournament", true, 0, 1},
+    };
+    for (const MusicStartCase& c : cases) {
+        Prepared t("skirmish.scn", "start-music");
+        t.b.settings.start_fuel = "0";  // refused after the music is prepared: no battle runs
+        t.b.tournament_running = c.tournament_running;
+        t.b.music_on = 0;        // paused by the player in the last battle
+        t.b.music_restart = 1;   // a restart request left over
+        EXPECT_EQ(start_battles(t.b), StartOutcome::Refused) << c.what;
+        EXPECT_EQ(t.b.music_on, c.on_after) << c.what;
+        EXPECT_EQ(t.b.music_restart, c.restart_after) << c.what;
+    }
+}
+
 TEST(CancelLoad, ClearsTheActiveFlag) {
     NullHost host;
     Battle b(host);

@@ -265,6 +265,35 @@ TEST(SettingsGrid, ReferenceTablesAndOptions) {
     EXPECT_NE(plain.find("Stop battle at click:          300\r\n"), std::string::npos);
 }
 
+// What the summary stops: the MIDI player and the wave players always, the
+// CD player only when CD music was chosen.
+struct PlayerHost : NullHost {
+    int music_stops = 0, sound_closes = 0, cd_stops = 0;
+    void stop_music() override { ++music_stops; }
+    void close_sounds() override { ++sound_closes; }
+    void stop_cd() override { ++cd_stops; }
+};
+
+struct SummaryMusicCase {
+    MusicSource source;
+    int cd_stops;
+};
+
+TEST(ShowSummary, StopsTheBattleSoundsAndTheMusicThatWasChosen) {
+    const SummaryMusicCase cases[] = {{MusicSource::Cd, 1}, {MusicSource::Midi, 0}, {MusicSource::None, 0}};
+    for (const SummaryMusicCase& c : cases) {
+        PlayerHost host;
+        TestBattle t(2);
+        t.b.host = &host;
+        t.b.settings.view_mode = ViewMode::BirdsEye2D;
+        t.b.settings.music_source = c.source;
+        show_summary(t.b);
+        EXPECT_EQ(host.music_stops, 1);
+        EXPECT_EQ(host.sound_closes, 1);
+        EXPECT_EQ(host.cd_stops, c.cd_stops) << static_cast<int>(c.source);
+    }
+}
+
 TEST(SaveSummary, ReplacesTheFileWithTheTextAndALineEnd) {
     TestBattle t(1);
     t.b.home = zentak::testing::temp_dir("save-summary");
