@@ -58,6 +58,26 @@ const ScanCommand* match_command(const std::string& line) {
     return nullptr;
 }
 
+// Whether a trimmed line starts like one of the commands. The interpreter
+// hands over every line holding "scan" ("if scan found ..." too), so most are
+// turned away here, before the lower-case copy is made.
+bool may_be_command(std::string_view line) {
+    if (line.empty()) return false;
+    const char first = lower_char(line.front());
+    for (const ScanCommand& c : kCommands)
+        if (c.text.front() == first) return true;
+    return false;
+}
+
+// The trimmed, lower-case line, kept in a text of this thread so that
+// scanning allocates nothing once it has grown.
+const std::string& lower_case_line(std::string_view trimmed) {
+    thread_local std::string line;
+    line.assign(trimmed);
+    lower_in_place(line);
+    return line;
+}
+
 // Numeric value of a few characters of the line (a digit reads as itself,
 // anything without a number as 0), rounded to a whole number.
 int number_at(const std::string& line, long start1, long count) {
@@ -126,7 +146,12 @@ void restore_cell(Battle& b, Cell c) { drawit(b, c.x * b.cell_w, c.y * b.cell_h,
 void scanner(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     UnitState& u = b.unit();
-    const std::string line = lower(trim(b.cur_line));
+    const std::string_view trimmed = trim_view(b.cur_line);
+    if (!may_be_command(trimmed)) {
+        if (u.scan_result.empty()) u.scan_result = "nothing";
+        return;
+    }
+    const std::string& line = lower_case_line(trimmed);
     const ScanCommand* cmd = match_command(line);
     if (cmd == nullptr) {
         if (u.scan_result.empty()) u.scan_result = "nothing";
@@ -137,7 +162,8 @@ void scanner(Battle& b) {
     u.scan_result.clear();
 
     const Cell me = cell_of(b, b.cur_unit);
-    std::vector<Examined> cells;
+    thread_local std::vector<Examined> cells;  // kept: no allocation per scan
+    cells.clear();
     auto examine = [&](int x, int y) { cells.push_back({{x, y}, read_cell(b, x, y)}); };
     auto neighbour = [&](int n) {
         if (n >= 1 && n <= 8) examine(me.x + kPosDx[n], me.y + kPosDy[n]);
@@ -199,11 +225,11 @@ void scanner(Battle& b) {
             restore_cell(b, cells.front().cell);
         }
     } else {
-        std::vector<Cell> marked;
+        auto marked = [](const Examined& e) { return e.code == kFloor && in_arena(e.cell.x, e.cell.y); };
         for (const Examined& e : cells)
-            if (e.code == kFloor && in_arena(e.cell.x, e.cell.y)) marked.push_back(e.cell);
-        for (const Cell& c : marked) paint_cell(b, 19, c);
-        for (const Cell& c : marked) restore_cell(b, c);
+            if (marked(e)) paint_cell(b, 19, e.cell);
+        for (const Examined& e : cells)
+            if (marked(e)) restore_cell(b, e.cell);
     }
 
     savemove(b, "C", b.cur_unit - 1, "S", cmd->record_x, record_y);
@@ -213,7 +239,7 @@ void scanner(Battle& b) {
     else
         u.scan_result = first_found_result(b, cells, cmd->kind == ScanKind::LongRange);
     if (u.scan_result.empty()) u.scan_result = "nothing";
-    watch(b, ">>> scan identified: " + u.scan_result);
+    watch(b, ">>> scan identified: ", u.scan_result);
 }
 
 void cscan(Battle& b) {

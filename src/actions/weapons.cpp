@@ -1,6 +1,7 @@
 #include "actions/weapons.h"
 
 #include <array>
+#include <string_view>
 
 #include "actions/neighbours.h"
 #include "engine/services.h"
@@ -202,7 +203,7 @@ void self_destruct(Battle& b) {
 }
 
 struct WeaponCommand {
-    const char* line;
+    std::string_view line;
     void (*run)(Battle&);
 };
 
@@ -216,7 +217,8 @@ constexpr std::array<WeaponCommand, 3> kWeaponCommands{{
 
 void weapon(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
-    const std::string line = trim(b.cur_line);
+    // Runs after every line: compared in place, no copy.
+    const std::string_view line = trim_view(b.cur_line);
     for (const WeaponCommand& c : kWeaponCommands) {
         if (line == c.line) {
             c.run(b);

@@ -81,11 +81,28 @@ void reset_for_battle(Battle& b) {
     b.battle_number = static_cast<int16_t>(b.battle_number + 1);
 }
 
+namespace {
+// The cell a pixel position lies in: pixels / cell rounded to the nearest
+// whole number, halves to the even one. The usual case (a position on the
+// arena, a real cell size) is worked out in whole numbers, which give the
+// same result as round_half_even of the quotient (a quotient of two 16-bit
+// numbers is never so near a half that the double would round otherwise):
+// cells are looked up several times for every program line.
+int nearest_cell(int pixels, int cell) {
+    if (pixels >= 0 && cell > 0) {
+        int q = pixels / cell;
+        const int r = pixels % cell;
+        if (2 * r > cell || (2 * r == cell && q % 2 == 1)) ++q;
+        return q;
+    }
+    return static_cast<int>(round_half_even(static_cast<double>(pixels) / cell));
+}
+}  // namespace
+
 Cell cell_of(const Battle& b, int slot) {
     const UnitState& u = b.units[static_cast<size_t>(slot)];
     if (b.cell_w == 0 || b.cell_h == 0) return {0, 0};
-    return {static_cast<int>(round_half_even(static_cast<double>(u.pos_x) / b.cell_w)),
-            static_cast<int>(round_half_even(static_cast<double>(u.pos_y) / b.cell_h))};
+    return {nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
 }
 
 int16_t cell_code(const Battle& b, int x, int y) {
@@ -99,6 +116,21 @@ void set_cell(Battle& b, int x, int y, int16_t code) {
 }
 
 int marked_slot(const Battle& b) {
+    // The setup screen's own form, a plain number of a few digits, is read
+    // directly: the marked slot is asked for while lines run.
+    const std::string& text = b.settings.marked_unit;
+    if (!text.empty() && text.size() <= 4) {
+        int value = 0;
+        bool digits = true;
+        for (const char c : text) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (digits) return value;
+    }
     int16_t m = 1;
     run_step([&] { m = to_int16(lead_num(b.settings.marked_unit)); });
     return m;

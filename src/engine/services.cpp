@@ -169,11 +169,13 @@ std::string mask_password(const std::string& line) {
 }  // namespace
 
 void recordit(Battle& b) {
-    if (b.cur_unit != marked_slot(b)) return;
-    if (trim(b.watch_line) == ">>> condition met executing command:") return;
-    std::string cl = trim(b.cur_line);
-    if (cl.size() > 4 && lower(right(cl, 4)) == "then") return;
+    // Every test only decides whether to record; the cheapest come first,
+    // because the watch is told of every scan of every unit.
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits || b.unit().debug_on != 1) return;
+    if (b.cur_unit != marked_slot(b)) return;
+    if (trim_view(b.watch_line) == ">>> condition met executing command:") return;
+    const std::string_view cl = trim_view(b.cur_line);
+    if (cl.size() > 4 && lower(cl.substr(cl.size() - 4)) == "then") return;
 
     long long clicks = 0;
     run_step([&] { clicks = static_cast<long long>(lead_num(mid(b.click_label, 8))); });
@@ -186,8 +188,14 @@ void recordit(Battle& b) {
     b.watch_text += entry;
 }
 
-void watch(Battle& b, const std::string& line) {
-    b.watch_line = line;
+void watch(Battle& b, std::string_view line) {
+    b.watch_line.assign(line);
+    recordit(b);
+}
+
+void watch(Battle& b, std::string_view head, std::string_view tail) {
+    b.watch_line.assign(head);
+    b.watch_line.append(tail);
     recordit(b);
 }
 

@@ -2,6 +2,7 @@
 // Small services every subsystem calls while a battle runs: the play-by-play
 // log, the 3D script records, drawing, sound cues and the debug watch.
 #include <string>
+#include <string_view>
 
 #include "engine/battle.h"
 
@@ -45,7 +46,9 @@ void death_sound(Battle& b);
 // marked unit in debug mode (see recordit's rules in the source).
 void recordit(Battle& b);
 // Sets b.watch_line and calls recordit.
-void watch(Battle& b, const std::string& line);
+void watch(Battle& b, std::string_view line);
+// The same for a line in two parts (joined in watch_line, no temporary text).
+void watch(Battle& b, std::string_view head, std::string_view tail);
 // Capacity of the watch buffer; a fuller buffer is flushed.
 inline constexpr size_t kWatchCapacity = 1 << 20;
 

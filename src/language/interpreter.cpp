@@ -57,18 +57,6 @@ struct Words {
     }
 };
 
-// Word k (1-based) of a line, "" when the line has fewer words.
-std::string_view word_at(std::string_view line, int k, size_t* start = nullptr) {
-    Words w(line);
-    std::string_view word;
-    for (int i = 1; i <= k; ++i)
-        if (!w.next(word, start)) {
-            if (start) *start = line.size();
-            return {};
-        }
-    return word;
-}
-
 // The leading-number rule, with a shortcut for a plain whole number (the
 // common case), which reads the same either way.
 double read_number(std::string_view w) {
@@ -197,9 +185,14 @@ Flow cmd_compare(Battle& b, LineState&, std::string_view line) {
 
 Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
     b.line_recognized = 1;
-    const double a = read_number(word_at(line, 3));
-    const std::string_view op = word_at(line, 4);
-    const double c = read_number(word_at(line, 5));
+    // "if value A op C then ...": one walk over the words; missing ones are "".
+    std::array<std::string_view, 7> word{};  // words 1..6
+    Words words(line);
+    for (size_t k = 1; k <= 6; ++k)
+        if (!words.next(word[k])) break;
+    const double a = read_number(word[3]);
+    const std::string_view op = word[4];
+    const double c = read_number(word[5]);
     bool holds = false;
     if (op == ">") holds = a > c;
     else if (op == "<") holds = a < c;
@@ -209,8 +202,11 @@ Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
     else if (op == "<=" || op == "=<") holds = a <= c;
     else return Flow::Next;
     if (!holds) return Flow::Next;
-    size_t start = 0;
-    word_at(line, 7, &start);
+    // The part from the seventh word on (nothing without one).
+    size_t start = line.size();
+    std::string_view seventh;
+    size_t seventh_at = 0;
+    if (words.next(seventh, &seventh_at)) start = seventh_at;
     return run_then(b, line.substr(start));
 }
 
@@ -358,16 +354,32 @@ Flow cmd_math(Battle& b, LineState&, std::string_view line) {
     return Flow::Restart;
 }
 
+// Number text of a "cmath" result: the general form. A whole number of up to
+// 15 digits reads the same in every form, so it skips the formatter.
+void put_general(std::string& out, double r) {
+    if (r == std::floor(r) && std::fabs(r) < 1e15) {
+        append_number(out, static_cast<long long>(r));
+    } else {
+        out += general_text(r);
+    }
+}
+
 Flow cmd_cmath(Battle& b, LineState&, std::string_view line) {
     b.line_recognized = 1;
     const std::string variable(from_pos(line, 7).substr(0, 2));
-    const std::string expression = trim(from_pos(line, 12));
+    thread_local std::string expression;  // kept: no allocation per line
+    expression.assign(trim_view(from_pos(line, 12)));
     double value = 0;
     if (!eval_expression(b, expression, value)) {
         watch_text(b, std::string_view(">>> Unable to evaluate that expression: "), std::string_view(b.cur_line));
         return Flow::Next;
     }
-    b.cur_line = "assign " + variable + " " + general_text(value);
+    std::string& next = scratch_line();
+    next.assign("assign ");
+    next += variable;
+    next += ' ';
+    put_general(next, value);
+    b.cur_line.swap(next);
     return Flow::Restart;
 }
 
@@ -613,6 +625,28 @@ LineMarks marks_of(std::string_view line) {
     return m;
 }
 
+// The marks depend only on the text, and the same lines come round again
+// and again: they are kept per unit and program line and used again while
+// the text is unchanged. (A new entry holds "", whose marks are all false.)
+struct KeptMarks {
+    std::string text;
+    LineMarks marks;
+};
+
+LineMarks marks_for(const Battle& b, std::string_view line) {
+    const int at = b.programs[static_cast<size_t>(b.cur_unit)].line_ptr;
+    if (at < 0 || at > kMaxLines) return marks_of(line);
+    thread_local std::array<std::vector<KeptMarks>, kMaxUnits + 1> kept;
+    std::vector<KeptMarks>& lines = kept[static_cast<size_t>(b.cur_unit)];
+    if (lines.size() <= static_cast<size_t>(at)) lines.resize(static_cast<size_t>(at) + 1);
+    KeptMarks& k = lines[static_cast<size_t>(at)];
+    if (k.text != line) {
+        k.text.assign(line);
+        k.marks = marks_of(line);
+    }
+    return k.marks;
+}
+
 // The next program line uses a variable in a plain "if" ("if ~v1 > 3").
 bool variable_if(std::string_view next) {
     for (size_t at = line_text::find_variable_mark(next); at != std::string_view::npos;
@@ -625,7 +659,7 @@ bool variable_if(std::string_view next) {
 void classify(Battle& b) {
     const std::string_view line = b.cur_line;
     const std::string_view t = trim_view(line);
-    const LineMarks m = marks_of(line);
+    const LineMarks m = marks_for(b, line);
     int16_t cls = b.line_recognized;
     if (t.empty()) cls = 1;
     if (m.colon) cls = 1;

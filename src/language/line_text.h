@@ -22,12 +22,7 @@ inline const std::array<char, 256>& lower_table() {
 inline char lower_fast(const std::array<char, 256>& t, char c) { return t[static_cast<unsigned char>(c)]; }
 
 // Blanks only, as the game trims.
-inline std::string_view trim_view(std::string_view s) {
-    size_t i = 0, n = s.size();
-    while (i < n && s[i] == ' ') ++i;
-    while (n > i && s[n - 1] == ' ') --n;
-    return s.substr(i, n - i);
-}
+using zentak::trim_view;
 
 // Equal to a lower-case text regardless of letter case.
 inline bool same_nocase(std::string_view s, std::string_view lower_text) {

@@ -1,7 +1,9 @@
 #include "language/read_code.h"
 
+#include <array>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "actions/projectiles.h"
 #include "engine/host.h"
@@ -70,20 +72,30 @@ void empty_blocks(UnitProgram& p) {
     p.if_depth = 0;
 }
 
+// What a line did to the open blocks.
+enum class BlockStep {
+    Kept,    // nothing (it may have joined the innermost block's text)
+    Opened,  // it opened a block
+    Closed,  // it closed one or all
+};
+
 // Labels close every open block; "end if" closes one; a line ending with
 // "then" opens one; a line inside blocks carries the innermost block's text.
-void blocks(Battle& b, std::string& t) {
+BlockStep blocks(Battle& b, std::string& t) {
     UnitProgram& p = b.program();
     if (t.find(':') != std::string::npos) {
-        if (p.if_depth > 0) empty_blocks(p);
-        return;
+        if (p.if_depth == 0) return BlockStep::Kept;
+        empty_blocks(p);
+        return BlockStep::Closed;
     }
+    BlockStep step = BlockStep::Kept;
     std::string_view tv = trim_view(t);
     if (same_nocase(tv, "end if") || same_nocase(tv, "endif")) {
         b.line_recognized = 1;
         if (p.if_depth < 1 || p.if_depth > kMaxBlocks) throw StepFailure("end if without a block");
         p.if_stack[static_cast<size_t>(p.if_depth)].clear();
         --p.if_depth;
+        step = BlockStep::Closed;
     }
     if (p.if_depth > 0 && p.if_depth <= kMaxBlocks) {
         // Both texts are folded already, so only the seam can hold two
@@ -100,7 +112,9 @@ void blocks(Battle& b, std::string& t) {
         if (p.if_depth >= kMaxBlocks) throw StepFailure("more than 50 blocks");
         ++p.if_depth;
         p.if_stack[static_cast<size_t>(p.if_depth)] = t;
+        if (step == BlockStep::Kept) step = BlockStep::Opened;
     }
+    return step;
 }
 
 // In "math" and "cmath" lines every operator gets a blank before it, so that
@@ -129,14 +143,19 @@ bool space_operators(std::string& t, std::string& work) {
 void substitute(Battle& b, std::string& t, Scratch& s) {
     if (line_text::find_variable_mark(t) == std::string_view::npos) return;
     t.push_back(' ');
+    // The words joined again, each after one blank, are a blank and the line
+    // itself: so only the replaced words are put in anew, and the stretches
+    // of plain words between them are copied whole.
     std::string& out = s.work;
-    out.clear();
+    out.assign(1, ' ');
+    size_t copied = 0;  // t is in out up to here
     int count = 0;
     size_t pos = 0;
     for (;;) {
         const size_t blank = t.find(' ', pos);
         if (blank == std::string::npos) break;
         const std::string_view word(t.data() + pos, blank - pos);
+        const size_t word_at = pos;
         pos = blank + 1;
         if (++count > kMaxWords) {
             b.token_count = kMaxWords;
@@ -151,11 +170,16 @@ void substitute(Battle& b, std::string& t, Scratch& s) {
             for (char& c : s.word) c = line_text::lower_fast(lt, c);
             replaced = append_variable(b, s.word, token);
         }
-        if (!replaced) token.assign(word);
-        out.push_back(' ');
-        out += token;
+        if (replaced) {
+            out.append(t, copied, word_at - copied);
+            out += token;
+            copied = blank;
+        } else {
+            token.assign(word);
+        }
         b.token_count = static_cast<int16_t>(count);
     }
+    out.append(t, copied, t.size() - 1 - copied);  // all but the blank added above
     t.swap(out);
 }
 
@@ -208,23 +232,91 @@ Fetched fetch(Battle& b) {
     }
 }
 
+// Preparing a line up to the substitution of variables depends only on its
+// text and on the block it joins, and programs run the same lines over and
+// over: so the result is kept per program line and used again while the line,
+// the number of open blocks and the innermost block's text are unchanged.
+// Lines that close blocks are prepared afresh every time.
+struct PreparedLine {
+    bool valid = false;
+    int depth = 0;             // open blocks when it was prepared
+    std::string raw;           // the program line
+    std::string top;           // the innermost block's text (depth > 0)
+    std::string text;          // folded, joined to the block, operators spaced
+    bool opens_block = false;
+    std::string block_text;    // the text of the block it opens
+    bool has_variables = false;
+    std::string final_text;    // trimmed and lower case (no variables)
+
+    bool fits(const UnitProgram& p, const std::string& line) const {
+        return valid && depth == p.if_depth && raw == line &&
+               (depth == 0 || top == p.if_stack[static_cast<size_t>(depth)]);
+    }
+};
+
+PreparedLine& prepared_line(int slot, int line) {
+    thread_local std::array<std::vector<PreparedLine>, kMaxUnits + 1> kept;
+    std::vector<PreparedLine>& lines = kept[static_cast<size_t>(slot)];
+    if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
+    return lines[static_cast<size_t>(line)];
+}
+
+// The trimmed, lower-case text of t, which is what the interpreter reads.
+void final_line(std::string& out, const std::string& t) {
+    const std::string_view tv = trim_view(t);
+    out.assign(tv);
+    const auto& lt = line_text::lower_table();
+    for (char& c : out) c = line_text::lower_fast(lt, c);
+}
+
+// Folds the fetched line (in cur_line) into t, joins it to the blocks and
+// spaces the operators, and keeps the result when it can be used again.
+void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
+    UnitProgram& p = b.program();
+    const int depth = p.if_depth;
+    fold_blanks(b.cur_line, t, true);
+    const BlockStep step = blocks(b, t);
+    kept.valid = false;
+    if (step == BlockStep::Opened) kept.block_text = t;
+    // Blanks again: only the operator spacing can have made new runs.
+    if (space_operators(t, work)) {
+        fold_blanks(t, work, false);
+        t.swap(work);
+    }
+    if (step == BlockStep::Closed || depth < 0 || depth > kMaxBlocks) return;
+    kept.depth = depth;
+    kept.raw = b.cur_line;
+    if (depth > 0) kept.top = p.if_stack[static_cast<size_t>(depth)];
+    kept.text = t;
+    kept.opens_block = step == BlockStep::Opened;
+    kept.has_variables = line_text::find_variable_mark(t) != std::string_view::npos;
+    if (!kept.has_variables) final_line(kept.final_text, t);
+    kept.valid = true;
+}
+
 Fetched prepare_and_perform(Battle& b) {
     if (fetch(b) == Fetched::Idle) return Fetched::Idle;
     Scratch& s = scratch();
     std::string& t = s.text;
-    fold_blanks(b.cur_line, t, true);
-    blocks(b, t);
-    // Blanks again: only the operator spacing can have made new runs.
-    if (space_operators(t, s.work)) {
-        fold_blanks(t, s.work, false);
-        t.swap(s.work);
+    UnitProgram& p = b.program();
+    PreparedLine& kept = prepared_line(b.cur_unit, p.line_ptr);
+    if (kept.fits(p, b.cur_line)) {
+        t.assign(kept.text);
+        if (kept.opens_block) {
+            ++p.if_depth;
+            p.if_stack[static_cast<size_t>(p.if_depth)] = kept.block_text;
+        }
+    } else {
+        prepare(b, kept, t, s.work);
     }
-    substitute(b, t, s);
-    declarations(b, t);
-    const std::string_view tv = trim_view(t);
-    b.cur_line.assign(tv);
-    const auto& lt = line_text::lower_table();
-    for (char& c : b.cur_line) c = line_text::lower_fast(lt, c);
+    if (kept.valid && !kept.has_variables) {
+        declarations(b, t);
+        b.cur_line.assign(kept.final_text);
+    } else {
+        substitute(b, t, s);
+        declarations(b, t);
+        final_line(b.cur_line, t);
+    }
     do_action(b);
     return Fetched::Line;
 }

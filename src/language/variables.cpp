@@ -1,6 +1,8 @@
 #include "language/variables.h"
 
+#include <array>
 #include <charconv>
+#include <vector>
 
 #include "actions/projectiles.h"
 #include "actions/scanning.h"
@@ -165,6 +167,17 @@ constexpr SystemVariable kSystemVariables[] = {
     {"#inbound", inbound, 0},
 };
 
+// The system variables by the letter after "#", gathered once: a lookup
+// compares only the few names that share it.
+const std::vector<const SystemVariable*>& system_variables_after(char letter) {
+    static const auto by_letter = [] {
+        std::array<std::vector<const SystemVariable*>, 256> t;
+        for (const SystemVariable& v : kSystemVariables) t[static_cast<unsigned char>(v.name[1])].push_back(&v);
+        return t;
+    }();
+    return by_letter[static_cast<unsigned char>(letter)];
+}
+
 }  // namespace
 
 bool append_variable(Battle& b, std::string_view word, std::string& out) {
@@ -183,10 +196,10 @@ bool append_variable(Battle& b, std::string_view word, std::string& out) {
         }
         return false;
     }
-    if (word.empty() || word[0] != '#') return false;
-    for (const SystemVariable& v : kSystemVariables)
-        if (v.name == word) {
-            v.get(b, v.arg, out);
+    if (word.size() < 2 || word[0] != '#') return false;
+    for (const SystemVariable* v : system_variables_after(word[1]))
+        if (v->name == word) {
+            v->get(b, v->arg, out);
             return true;
         }
     return false;

@@ -1,5 +1,6 @@
 #include "util/text.h"
 
+#include <array>
 #include <cstdint>
 
 namespace zentak {
@@ -16,12 +17,7 @@ std::string trim_right(std::string_view s) {
     return std::string(s.substr(0, n));
 }
 
-std::string trim(std::string_view s) {
-    size_t i = 0, n = s.size();
-    while (i < n && s[i] == ' ') ++i;
-    while (n > i && s[n - 1] == ' ') --n;
-    return std::string(s.substr(i, n - i));
-}
+std::string trim(std::string_view s) { return std::string(trim_view(s)); }
 
 std::string trim_ws(std::string_view s) {
     auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -59,8 +55,18 @@ char upper_char(char c) {
 
 std::string lower(std::string_view s) {
     std::string r(s);
-    for (char& c : r) c = lower_char(c);
+    lower_in_place(r);
     return r;
+}
+
+void lower_in_place(std::string& s) {
+    // lower_char as a table: lines are lowered character by character.
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = lower_char(static_cast<char>(i));
+        return t;
+    }();
+    for (char& c : s) c = table[static_cast<unsigned char>(c)];
 }
 
 std::string upper(std::string_view s) {

@@ -15,11 +15,20 @@ std::string trim_left(std::string_view s);
 std::string trim_right(std::string_view s);
 // Trims blanks, tabs, CR and LF.
 std::string trim_ws(std::string_view s);
+// The trimmed part of s (blanks only), without a copy: for the per-line work.
+inline std::string_view trim_view(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    while (n > i && s[n - 1] == ' ') --n;
+    return s.substr(i, n - i);
+}
 
 // Windows-1252 aware case mapping (ASCII letters plus the accented letters).
 char lower_char(char c);
 char upper_char(char c);
 std::string lower(std::string_view s);
+// The same mapping on a text in place (no copy), for the per-line work.
+void lower_in_place(std::string& s);
 std::string upper(std::string_view s);
 
 bool contains(std::string_view hay, std::string_view needle);

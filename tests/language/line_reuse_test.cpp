@@ -1,0 +1,146 @@
+// Lines run over and over, so their preparation and their error marks are
+// kept per program line. These tests change what a line depends on between
+// turns (its text, the open block, its words) and expect the changed line.
+#include <gtest/gtest.h>
+
+#include "language/program_run.h"
+
+using namespace zentak;
+using namespace zentak::testing;
+
+namespace {
+
+// One line per turn, so a test can change the program between two lines.
+void one_line_per_turn(TestBattle& t) { t.b.settings.one_command_per_click = true; }
+
+// Makes program line `n` of slot 1 the next one to run.
+void next_line(TestBattle& t, int n) { t.b.programs[1].line_ptr = static_cast<int16_t>(n); }
+
+}  // namespace
+
+TEST(LineReuse, AProgramLineChangedBetweenTurnsRunsAsChanged) {
+    // Line 2 runs, is replaced (as a data link replaces a line) and runs again.
+    struct Case { const char* before; const char* after; const char* v1; };
+    const Case cases[] = {
+        {"assign v1 first", "assign v1 second", "second"},
+        {"assign v1 first", "assign   v1\tsecond", "second"},        // blanks and tabs folded
+        {"assign v1 first", "assign v1 ~v2", "from v2"},             // now with a variable
+        {"assign v1 ~v2", "assign v1 plain", "plain"},               // now without one
+        {"assign v1 first", "math v1 = 2+ 3", "5"},                  // now with an operator to space
+        {"assign v1 first", "ASSIGN V1 Upper", "upper"},
+        {"assign v1 first", "; now a comment\nassign v1 next", "next"},
+    };
+    for (const Case& c : cases) {
+        TestBattle t;
+        one_line_per_turn(t);
+        t.program(1, std::string(c.before) + "\n");
+        user_var(t, '2') = "from v2";
+        run_turn(t);
+        auto& lines = t.b.programs[1].code_lines;
+        const std::vector<std::string> after = split_lines(c.after);
+        for (size_t i = 0; i < after.size(); ++i) lines[2 + i] = after[i];
+        user_var(t, '1').clear();
+        next_line(t, 2);
+        run_turn(t);  // a comment is passed over: the line after it runs
+        EXPECT_EQ(user_var(t, '1'), c.v1) << c.before << " -> " << c.after;
+    }
+}
+
+TEST(LineReuse, TheSameLineJoinsWhicheverBlockIsOpen) {
+    TestBattle t;
+    one_line_per_turn(t);
+    t.place(1, 5, 5, 1);  // facing north
+    t.program(1, "assign v1 yes\n");
+    UnitProgram& p = t.b.programs[1];
+
+    run_turn(t);
+    EXPECT_EQ(user_var(t, '1'), "yes");  // no block open
+
+    struct Case { const char* block; const char* v1; };
+    const Case cases[] = {
+        {"if facing east then", ""},  // the same line, now inside a block that does not hold
+        {"if facing north then", "yes"},
+        {"if facing east then", ""},
+    };
+    for (const Case& c : cases) {
+        p.if_depth = 1;
+        p.if_stack[1] = c.block;
+        user_var(t, '1').clear();
+        next_line(t, 2);
+        run_turn(t);
+        EXPECT_EQ(user_var(t, '1'), c.v1) << c.block;
+        EXPECT_EQ(p.if_depth, 1);
+    }
+}
+
+TEST(LineReuse, ABlockOpenedAgainNestsInsideTheOpenOne) {
+    TestBattle t;
+    one_line_per_turn(t);
+    t.place(1, 5, 5, 1);
+    t.program(1, "if facing north then\n");
+    UnitProgram& p = t.b.programs[1];
+    const char* expected[] = {"", "if facing north then", "if facing north then if facing north then",
+                              "if facing north then if facing north then if facing north then"};
+    for (int depth = 1; depth <= 3; ++depth) {
+        next_line(t, 2);
+        run_turn(t);
+        ASSERT_EQ(p.if_depth, depth);
+        EXPECT_EQ(p.if_stack[static_cast<size_t>(depth)], expected[depth]);
+    }
+}
+
+TEST(LineReuse, ErrorClassFollowsTheLineText) {
+    // The same program line, rewritten between turns, is classified afresh.
+    struct Case { const char* line; int16_t recognized; };
+    const Case cases[] = {
+        {"assign v1 if", 2},           // "if" without "then"
+        {"assign v1 of", 1},
+        {"jump about", 0},              // nothing knows it
+        {"assign v1 iff code", 1},
+        {"jump about", 0},
+        {"if then", 1},
+    };
+    TestBattle t;
+    one_line_per_turn(t);
+    t.program(1, "assign v1 start\n");
+    for (const Case& c : cases) {
+        t.b.programs[1].code_lines[2] = c.line;
+        next_line(t, 2);
+        run_turn(t);
+        EXPECT_EQ(t.b.line_recognized, c.recognized) << c.line;
+    }
+}
+
+TEST(LineReuse, VariablesAreReadAfreshEveryTime) {
+    TestBattle t;
+    one_line_per_turn(t);
+    t.program(1, "assign v1 ~v2 and #cur_fuel\n");
+    for (const char* v2 : {"one", "two", ""}) {
+        user_var(t, '2') = v2;
+        t.unit(1).fuel = static_cast<int16_t>(100 + std::string(v2).size());
+        next_line(t, 2);
+        run_turn(t);
+        EXPECT_EQ(user_var(t, '1'), std::string(v2) + " and " + std::to_string(t.unit(1).fuel)) << v2;
+    }
+}
+
+TEST(Cmath, WholeResultsAndFractionsInTheGeneralForm) {
+    struct Case { const char* line; const char* v1; };
+    const Case cases[] = {
+        {"cmath v1 = 2 * 3", "6"},
+        {"cmath v1 = 0 - 5", "-5"},
+        {"cmath v1 = 0 * -1", "0"},  // no minus zero
+        {"cmath v1 = 10 ^ 14", "100000000000000"},
+        {"cmath v1 = 10 ^ 15", "1E+15"},  // sixteen digits take the exponent form
+        {"cmath v1 = 0 - 999999999999999", "-999999999999999"},
+        {"cmath v1 = 7 / 2", "3.5"},
+        {"cmath v1 = 1 / 3", "0.333333333333333"},
+    };
+    for (const Case& c : cases) {
+        TestBattle t;
+        one_line_per_turn(t);
+        t.program(1, std::string(c.line) + "\n");
+        run_turn(t);
+        EXPECT_EQ(user_var(t, '1'), c.v1) << c.line;
+    }
+}
