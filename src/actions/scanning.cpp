@@ -138,8 +138,12 @@ std::string first_found_result(const Battle& b, const std::vector<Examined>& cel
     return "";
 }
 
-void paint_cell(Battle& b, int picid, Cell c) { paintit(b, picid, c.x * b.cell_w, c.y * b.cell_h, b.cell_w, b.cell_h); }
-void restore_cell(Battle& b, Cell c) { drawit(b, c.x * b.cell_w, c.y * b.cell_h, b.cell_w, b.cell_h); }
+// At the battle's cell position, in the size of the cell pictures (the two
+// differ once the window has been resized during a battle).
+void paint_cell(Battle& b, int picid, Cell c) {
+    paintit(b, picid, c.x * b.cell_w, c.y * b.cell_h, b.cell_px_w, b.cell_px_h);
+}
+void restore_cell(Battle& b, Cell c) { drawit(b, c.x * b.cell_w, c.y * b.cell_h, b.cell_px_w, b.cell_px_h); }
 
 }  // namespace
 
@@ -217,7 +221,7 @@ void scanner(Battle& b) {
     // The scan effect, removed again at once.
     if (cmd->kind == ScanKind::Perimeter) {
         const int px = (me.x - 1) * b.cell_w, py = (me.y - 1) * b.cell_h;
-        const int pw = 3 * b.cell_w, ph = 3 * b.cell_h;
+        const int pw = 3 * b.cell_px_w, ph = 3 * b.cell_px_h;
         flash_block(b, 49, px, py, pw, ph);
     } else if (cmd->shape == Shape::Ray) {
         if (!cells.empty() && cells.front().code == kFloor) {

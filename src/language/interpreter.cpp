@@ -647,11 +647,12 @@ LineMarks marks_for(const Battle& b, std::string_view line) {
     return k.marks;
 }
 
-// The next program line uses a variable in a plain "if" ("if ~v1 > 3").
+// The next program line uses a variable in a plain "if" ("if ~v1 > 3"). The
+// line is read as written, so only the lower-case "if" counts.
 bool variable_if(std::string_view next) {
     for (size_t at = line_text::find_variable_mark(next); at != std::string_view::npos;
          at = line_text::find_variable_mark(next, at + 1))
-        if (at >= 3 && line_text::same_nocase(next.substr(at - 3, 3), "if ")) return true;
+        if (at >= 3 && next.substr(at - 3, 3) == "if ") return true;
     return false;
 }
 

@@ -225,6 +225,28 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"scan left", 1, {}, {at("sprite", 9, 9, 10), at("restore", 0, 9, 10)}},
         EffectCase{"scan right", 1, {{1, 0, 'F'}}, {}}));
 
+TEST(Scanning, EffectsAreDrawnAtTheSizeOfTheCellPictures) {
+    // After the window is resized the pictures have the new cell size while
+    // the battle keeps counting in its own cells: marks and blocks take the
+    // picture size, at the battle's cell positions.
+    ScanBattle t;
+    DrawingHost host;
+    t.b.host = &host;
+    t.b.settings.view_mode = ViewMode::BirdsEye2D;
+    t.b.cell_px_w = 17;
+    t.b.cell_px_h = 15;
+    t.scan("scan position 3");
+    t.scan("scan perimeter");
+    t.scan("scan forward");
+    const std::vector<DrawingHost::Call> expected = {
+        {"sprite", 19, 11 * 13, 10 * 12, 17, 15}, {"restore", 0, 11 * 13, 10 * 12, 17, 15},
+        {"save", 0, 9 * 13, 9 * 12, 51, 45},      {"sprite", 49, 9 * 13, 9 * 12, 51, 45},
+        {"putback", 0, 0, 0, 0, 0},               {"sprite", 6, 10 * 13, 9 * 12, 17, 15},
+        {"restore", 0, 10 * 13, 9 * 12, 17, 15},
+    };
+    EXPECT_EQ(host.calls, expected);
+}
+
 struct NearestCase {
     const char* name;
     int mode;

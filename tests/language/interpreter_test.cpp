@@ -318,6 +318,28 @@ TEST(ErrorClasses, WatchMessages) {
     }
 }
 
+TEST(ErrorClasses, TheAdvancedIfWarningLooksForTheLowerCaseText) {
+    // The next program line is read as the player wrote it: "if ~" and
+    // "if #" are looked for letter for letter.
+    const std::string warning =
+        "??? Advanced IF statement missing variables without VALUE keyword  on or near this line ??? >>> assign v1 x";
+    struct Case { const char* next; bool warned; };
+    const Case cases[] = {
+        {"if ~v1 > 3 then beep", true},
+        {"  beep if #cur_fuel", true},
+        {"If ~v1 > 3 then beep", false},
+        {"IF #cur_fuel > 3 then beep", false},
+        {"if  ~v1 > 3 then beep", false},
+    };
+    for (const Case& c : cases) {
+        TestBattle t;
+        t.program(1, std::string("debug on\nassign v1 x\n") + c.next + "\n");
+        t.b.settings.one_command_per_click = true;
+        run_turns(t, 2);
+        EXPECT_EQ(watched(t.b, warning), c.warned) << c.next;
+    }
+}
+
 TEST(ErrorClasses, AcceptedLinesWatchNoComplaint) {
     const char* lines[] = {
         "iff code alpha", "password secret", "start:", "beep", "if facing north then end if",
