@@ -26,7 +26,7 @@ int16_t damage_of(const Battle& b, int entry) {
 
 void add16(int16_t& field, double amount) { field = to_int16(static_cast<double>(field) + amount); }
 
-void paint_at(Battle& b, int picid, Cell c) { paintit(b, picid, c.x * b.cell_w, c.y * b.cell_h, b.cell_w, b.cell_h); }
+void paint_at(Battle& b, int picid, Cell c) { paintit(b, picid, c.x * b.cell_w, c.y * b.cell_h, b.cell_px_w, b.cell_px_h); }
 
 void step(Battle& b, bool forward) {
     if (!valid_slot(b)) return;
@@ -123,10 +123,10 @@ void crawl(Battle& b, int direction) {
 
     const int base = u.shield != 0 ? (u.walk_frame == 1 ? 32 : 39) : (u.walk_frame == 1 ? 2 : 22);
     const int heading = (u.heading >= 1 && u.heading <= 4) ? u.heading : 1;
-    paintit(b, base + heading - 1, u.pos_x, u.pos_y, b.cell_w, b.cell_h);
-    if (slot == marked_slot(b)) paintit(b, 16, u.pos_x, u.pos_y, b.cell_w, b.cell_h);
-    if (u.is_queen != 0) paintit(b, 20, u.pos_x, u.pos_y, b.cell_w, b.cell_h);
-    drawit(b, u.pos_x, u.pos_y, b.cell_w, b.cell_h);
+    paintit(b, base + heading - 1, u.pos_x, u.pos_y, b.cell_px_w, b.cell_px_h);
+    if (slot == marked_slot(b)) paintit(b, 16, u.pos_x, u.pos_y, b.cell_px_w, b.cell_px_h);
+    if (u.is_queen != 0) paintit(b, 20, u.pos_x, u.pos_y, b.cell_px_w, b.cell_px_h);
+    drawit(b, u.pos_x, u.pos_y, b.cell_px_w, b.cell_px_h);
 }
 
 void turnit(Battle& b, const std::string& direction) {
@@ -136,8 +136,8 @@ void turnit(Battle& b, const std::string& direction) {
     const bool right = direction == "R";
     const Cell c = cell_of(b, slot);
     savemove(b, "C", slot - 1, right ? "R" : "L", c.x, c.y);
-    if (u.heading >= 1 && u.heading <= 4) paintit(b, kTurnSprite[u.heading][right ? 0 : 1], u.pos_x, u.pos_y, b.cell_w, b.cell_h);
-    drawit(b, u.pos_x, u.pos_y, b.cell_w, b.cell_h);
+    if (u.heading >= 1 && u.heading <= 4) paintit(b, kTurnSprite[u.heading][right ? 0 : 1], u.pos_x, u.pos_y, b.cell_px_w, b.cell_px_h);
+    drawit(b, u.pos_x, u.pos_y, b.cell_px_w, b.cell_px_h);
 }
 
 }  // namespace zentak
