@@ -106,7 +106,7 @@ BattleScreen::BattleScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(p
 
     // The battle's buttons.
     auto* bar = new QHBoxLayout;
-    bar->setSpacing(3);
+    bar->setSpacing(2);
     click_label_ = new QLabel(QStringLiteral("Click:  0     "), this);
     click_label_->setFont(fixed_font());
     click_label_->setMinimumWidth(QFontMetrics(fixed_font()).horizontalAdvance(QStringLiteral("Click:  000000 ")));
@@ -120,9 +120,13 @@ BattleScreen::BattleScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(p
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setRange(0, 10);
     slider_->setPageStep(1);
+    slider_->setMinimumWidth(56);  // eleven steps stay easy to hit at 640x480
     slider_->setMaximumWidth(90);
     slider_->setToolTip(QStringLiteral("Slows the battle down."));
-    for (QPushButton* btn : {cancel_battle_, follow_, names_, stats_, sound_, music_}) btn->setAutoDefault(false);
+    for (QPushButton* btn : {cancel_battle_, follow_, names_, stats_, sound_, music_}) {
+        btn->setAutoDefault(false);
+        btn->setStyleSheet(QStringLiteral("padding: 2px 4px;"));  // the row fits 640x480
+    }
     connect(cancel_battle_, &QPushButton::clicked, this, &BattleScreen::cancel_battle);
     connect(follow_, &QPushButton::clicked, this, &BattleScreen::followCamRequested);
     connect(names_, &QPushButton::clicked, this, &BattleScreen::toggle_names);

@@ -85,7 +85,9 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
                        static_cast<QWidget*>(watch_), tournament_, help_})
         stack_->addWidget(w);
 
-    follow_ = new FollowWindow(host_, b_, this);
+    // The follow camera is a window of its own: the main window is minimised
+    // while it runs, and a window owned by it would be minimised with it.
+    follow_ = new FollowWindow(host_, b_, nullptr);
     stats_ = new StatsWindow(host_, this);
     threed_ = new ThreeDWindow(this);
     follow_->setStyleSheet(style_sheet());
@@ -112,6 +114,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     connect(summary_, &SummaryScreen::debugWatchRequested, this, &MainWindow::open_debug_watch);
     connect(watch_, &WatchScreen::closeRequested, this, [this] { show_screen(Screen::Summary); });
     connect(follow_, &FollowWindow::closedByUser, this, &MainWindow::follow_closed);
+    connect(stats_, &StatsWindow::closed, this, [this] { b_.stats_on = false; });
 
     connect(&host_, &QtHost::textChanged, this, &MainWindow::on_text);
     connect(&host_, &QtHost::panelShown, this, &MainWindow::on_panel);
@@ -128,13 +131,22 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     startup();
 }
 
-MainWindow::~MainWindow() { host_.attach(nullptr); }
+MainWindow::~MainWindow() {
+    host_.attach(nullptr);
+    delete follow_;
+    delete editor_;
+}
+
+QWidget* MainWindow::editor_window() const { return editor_; }
 
 void MainWindow::startup() {
     // The program folder is the working folder.
     QDir::setCurrent(options_.home);
     if (!trim(options_.command_line.openeditfile).empty()) {
+        // Only the editor: the main window starts minimised.
+        setWindowState(windowState() | Qt::WindowMinimized);
         open_editor(qs(options_.command_line.openeditfile));
+        editor_->showMaximized();
         return;
     }
     read_startup_files(b_);
@@ -153,9 +165,12 @@ void MainWindow::apply_window_size(int view_size) {
     QSize s = main_window_size(view_size).expandedTo(main_window_size(1));
     setFixedSize(s);
     if (QScreen* screen = QWidget::screen()) {
-        // Centred horizontally, its top at (screen height - 400) / 2 - height / 2, not above 0.
-        const QRect g = screen->availableGeometry();
-        move(g.x() + (g.width() - s.width()) / 2, g.y() + std::max(0, (g.height() - 400) / 2 - s.height() / 2));
+        // Centred horizontally, its top at (screen height - 400) / 2 - height / 2
+        // twips (15 to a pixel), not above 0.
+        constexpr int kTwips = 15;
+        const QRect g = screen->geometry();
+        const int top_twips = (g.height() * kTwips - 400) / 2 - s.height() * kTwips / 2;
+        move(g.x() + (g.width() - s.width()) / 2, g.y() + std::max(0, top_twips / kTwips));
     }
 }
 
@@ -186,15 +201,29 @@ void MainWindow::showEvent(QShowEvent* e) {
 }
 
 void MainWindow::activate() {
+    if (!trim(options_.command_line.openeditfile).empty()) {
+        // Started for the editor alone: the game screens stay unused.
+        emit activated();
+        return;
+    }
     title_->battle_button()->setVisible(true);
     if (!trim(b_.scenariofile).empty()) {
-        // Unattended: the setup screen lists the scenarios, the scenario
-        // starts its battle, the summary is shown and saved.
+        // Unattended: "/3D:" first chooses the 3D view and its window, then
+        // the setup screen lists the scenarios, the scenario starts its
+        // battle, the summary is shown and saved.
+        if (b_.bm3d == -1) {
+            b_.settings.view_mode = ViewMode::View3D;
+            apply_field(b_, SetupField::BattleCount, "1");
+            host_.show(UiPanel::MainWindow, false);
+            host_.show(UiPanel::ThreeDWindow, true);
+        }
         open_battle_setup();
         in_battle_ = true;
         unattended_ = unattended_run(b_);
         in_battle_ = false;
         setup_->show_settings();
+        // "/B:" put its name in the summary file box.
+        if (screen_ == Screen::Summary) summary_->refresh();
         if (upondeath == -1) {
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
@@ -212,8 +241,9 @@ void MainWindow::open_battle_setup() {
 
 void MainWindow::open_editor(const QString& file) {
     if (!editor_) {
+        // Its own window, so it stays up while the main window is minimised.
         editor_ = new PlaceholderWindow(QStringLiteral("Zentak A.I. Editor"),
-                                        QStringLiteral("The Vorkin A.I. editor opens here.\n") + file, this);
+                                        QStringLiteral("The Vorkin A.I. editor opens here.\n") + file, nullptr);
         editor_->setAttribute(Qt::WA_DeleteOnClose);
         editor_->setStyleSheet(style_sheet());
     }
@@ -288,7 +318,10 @@ void MainWindow::toggle_statistics() {
     stats_->setVisible(b_.stats_on);
 }
 
-void MainWindow::open_follow_cam() { follow_->open_camera(); }
+void MainWindow::open_follow_cam() {
+    showMinimized();
+    follow_->open_camera();
+}
 
 void MainWindow::follow_closed(bool battle_complete) {
     showNormal();
@@ -345,8 +378,10 @@ void MainWindow::on_panel(UiPanel panel, bool visible) {
         case UiPanel::MainWindow:
             if (visible) {
                 showNormal();
+            } else if (b_.settings.view_mode == ViewMode::View3D) {
+                hide();  // the 3D battle mode window stands in for it
             } else {
-                hide();
+                showMinimized();  // the follow camera runs; the window stays on the task bar
             }
             break;
         default: battle_screen_->show_panel(panel, visible); break;

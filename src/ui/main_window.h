@@ -52,6 +52,8 @@ public:
     WatchScreen* watch_screen() const { return watch_; }
     FollowWindow* follow_window() const { return follow_; }
     StatsWindow* stats_window() const { return stats_; }
+    // The program editor's window, once opened.
+    QWidget* editor_window() const;
     bool battle_running() const { return in_battle_; }
     // The outcome of the unattended run (NoScenario when none was asked).
     RunOutcome unattended_outcome() const { return unattended_; }

@@ -1,6 +1,8 @@
 #include "ui/screen_style.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QStringList>
 
 namespace zentak::ui {
@@ -37,9 +39,23 @@ QWidget#debugBox QLabel { background: transparent; color: #b6ffb6; }
 QToolButton { border: none; background: transparent; }
 QToolTip { background: #ffffe0; color: black; border: 1px solid black; }
 QCheckBox, QRadioButton { spacing: 4px; }
+QCheckBox::indicator, QRadioButton::indicator { width: 10px; height: 10px; border: 1px solid #8fa6c8; background: #0f141d; }
+QRadioButton::indicator { border-radius: 6px; }
+QCheckBox::indicator:checked { background: #9fc2ff; }
+QRadioButton::indicator:checked {
+    background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
+                                stop: 0 #9fc2ff, stop: 0.55 #9fc2ff, stop: 0.65 #0f141d); }
+QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: #4a5568; }
 QSlider::groove:horizontal { height: 4px; background: #3d4e6a; }
 QSlider::handle:horizontal { width: 10px; margin: -5px 0; background: #9fc2ff; border-radius: 2px; }
 )");
+}
+
+void fit_title(QGroupBox* box) {
+    QFont bold = box->font();
+    bold.setBold(true);
+    // The title's left offset and padding, and the frame on both sides.
+    box->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(box->title()) + 16);
 }
 
 QSize main_window_size(int view_size) {

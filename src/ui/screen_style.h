@@ -4,12 +4,17 @@
 #include <QString>
 #include <QSize>
 
+class QGroupBox;
+
 namespace zentak::ui {
 
 // The fixed-width font of the text views (summary, watch, load list).
 QFont fixed_font(double point_size = 8.5);
 // The main window's style sheet.
 QString style_sheet();
+// Keeps a group box at least as wide as its title, which the style sheet
+// draws bold (the box's own size hint measures it in the plain font).
+void fit_title(QGroupBox* box);
 // The main window for a window size 1..3 ("640x480", "800x600", "1024x768").
 QSize main_window_size(int view_size);
 

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "arena/map.h"
+#include "config/config_ini.h"
 #include "config/scenario.h"
 #include "config/settings.h"
 #include "engine/battle.h"
@@ -127,16 +129,19 @@ const ViewInfo kViews[] = {{"Text Only", ViewMode::TextOnly},
                            {"3D", ViewMode::View3D}};
 const char* const kSizes[] = {"640x480", "800x600", "1024x768"};
 
+constexpr int kLampSize = 16;  // the lamp pictures are 16 x 16
+
 QPixmap lamp_picture(const QString& home, int resource) {
-    if (!resource_file(home, resource).isEmpty()) return QPixmap::fromImage(load_resource(home, resource, {12, 12}));
-    QImage img(12, 12, QImage::Format_ARGB32);
+    if (!resource_file(home, resource).isEmpty())
+        return QPixmap::fromImage(load_resource(home, resource, {kLampSize, kLampSize}));
+    QImage img(kLampSize, kLampSize, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = resource == 81 ? QColor(60, 220, 80) : resource == 83 ? QColor(240, 50, 40) : QColor(60, 64, 72);
     p.setBrush(c);
     p.setPen(QColor(20, 20, 20));
-    p.drawEllipse(QRectF(1, 1, 10, 10));
+    p.drawEllipse(QRectF(2, 2, kLampSize - 4, kLampSize - 4));
     return QPixmap::fromImage(img);
 }
 
@@ -191,7 +196,7 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
         auto* row = new QHBoxLayout;
         row->setSpacing(3);
         auto* lamp = new QLabel(list_box);
-        lamp->setFixedSize(12, 12);
+        lamp->setFixedSize(kLampSize, kLampSize);
         auto* label = new QLabel(qs(zentak::battle_list_label(b_, k - 1)), list_box);
         label->setFont(fixed_font(7.5));
         label->setCursor(Qt::PointingHandCursor);
@@ -244,7 +249,12 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     auto* scn_l = new QVBoxLayout(scn_box);
     scn_l->setContentsMargins(3, 3, 3, 3);
     scn_l->setSpacing(2);
+    // Entries are the title in 200 characters and then the file name; in a
+    // fixed-width font without sideways scrolling only the title shows.
     scenario_list_ = new QListWidget(scn_box);
+    scenario_list_->setFont(fixed_font(8));
+    scenario_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scenario_list_->setTextElideMode(Qt::ElideNone);
     connect(scenario_list_, &QListWidget::itemClicked, this, &SetupScreen::load_scenario);
     auto* create = new QPushButton(QStringLiteral("Create &scenario"), scn_box);
     connect(create, &QPushButton::clicked, this, &SetupScreen::create_scenario);
@@ -368,6 +378,7 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     add_size_group(QStringLiteral("2D window"), &BattleSettings::view_size, QStringLiteral("2D "));
     add_size_group(QStringLiteral("3D resolution"), &BattleSettings::res_3d, QStringLiteral("3D "));
     auto* music_box = new QGroupBox(QStringLiteral("2D Music options (3D Pre-Selected)"), panel_);
+    fit_title(music_box);
     auto* ml = new QHBoxLayout(music_box);
     auto* music_group = new QButtonGroup(panel_);
     const std::pair<const char*, MusicSource> musics[] = {
@@ -437,7 +448,17 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
         e->setObjectName(QString::fromLatin1(caption));
         std::string BattleSettings::*m = member;
         connect(e, &QLineEdit::editingFinished, this, [this, e, m] {
-            b_.settings.*m = cs(e->text().trimmed());
+            std::string name = cs(e->text().trimmed());
+            // A recording name gets its extension when the box is left.
+            if (m == &BattleSettings::rec_file) {
+                const FieldCheck c = check_rec_file(name);
+                if (!c.message.empty()) host_.message(c.message, MessageIcon::Exclamation, "Zentak");
+                name = c.text;
+            } else if (m == &BattleSettings::r3d_file) {
+                name = check_r3d_file(name);
+            }
+            b_.settings.*m = name;
+            if (e->text() != qs(name)) e->setText(qs(name));
             savesettings(b_);
         });
         files->addWidget(new QLabel(QString::fromLatin1(caption), panel_), r / 2, (r % 2) * 2);
@@ -502,8 +523,7 @@ void SetupScreen::refresh_maps() {
 void SetupScreen::refresh_scenarios() {
     scenario_list_->clear();
     for (const std::string& entry : scenario_entries(b_.home)) {
-        auto* item = new QListWidgetItem(qs(trim(left(entry, 200))), scenario_list_);
-        item->setData(Qt::UserRole, qs(entry));
+        auto* item = new QListWidgetItem(qs(entry), scenario_list_);
         item->setToolTip(qs(entry_file(entry)));
     }
 }
@@ -670,8 +690,7 @@ void SetupScreen::redraw_preview() { showmap(b_); }
 
 void SetupScreen::load_scenario(QListWidgetItem* item) {
     if (!item) return;
-    const std::string entry = cs(item->data(Qt::UserRole).toString());
-    load_scenario_file(qs(entry_file(entry)));
+    load_scenario_file(qs(entry_file(cs(item->text()))));
 }
 
 bool SetupScreen::load_scenario_file(const QString& path) {
@@ -724,7 +743,20 @@ void SetupScreen::start_battle() {
 
 void SetupScreen::program_ai() {
     QListWidgetItem* item = ai_list_->currentItem();
-    emit programEditorRequested(item ? item->text() : QString());
+    const QString name = item ? item->text().trimmed() : QString();
+    // An "editor=" line of zentak_config.ini offers the player's own editor.
+    const std::optional<std::string> editor = config_value(b_.home, "editor=");
+    if (editor && !trim(*editor).empty() && host_.ask_yes_no("Use External Editor?", true)) {
+        // Started directly (no shell): the command's words, then the file.
+        QStringList words = QProcess::splitCommand(qs(trim(*editor)));
+        const QString program = words.isEmpty() ? QString() : words.takeFirst();
+        words << qs(resolve_path(b_.home, b_.vorkin_path + cs(name)));
+        if (program.isEmpty() || !QProcess::startDetached(program, words, qs(b_.home)))
+            host_.message("The external editor could not be started: " + trim(*editor), MessageIcon::Exclamation,
+                          "Zentak");
+        return;
+    }
+    emit programEditorRequested(name);
 }
 
 }  // namespace zentak::ui

@@ -13,7 +13,6 @@
 #include "ui/qt_host.h"
 #include "ui/qtext.h"
 #include "ui/screen_style.h"
-#include "util/numtext.h"
 #include "util/text.h"
 
 namespace zentak::ui {
@@ -117,10 +116,15 @@ void FollowWindow::set_status(const QString& s) {
 }
 
 void FollowWindow::set_status2(const QString& s) {
+    // The followed unit's figures: printed into the picture and shown under
+    // the header, whose columns they share.
     status2_ = s;
+    values_->setText(s);
     print_labels();
     show_picture();
 }
+
+QString FollowWindow::figures() const { return values_->text(); }
 
 void FollowWindow::set_counter(const QString& s) { counter_ = s; }
 
@@ -155,9 +159,6 @@ void FollowWindow::compose() {
         if (status_ != QStringLiteral("Receiving Transmission...") && status_ != QStringLiteral("Battle Complete."))
             status_ = QStringLiteral("Receiving Transmission...");
         print_labels();
-        values_->setText(qs(fit(sign_text(u.score), 10) + " " + fit(sign_text(u.damage), 5) + " " +
-                            fit(sign_text(u.fuel), 7) + " " + fit(sign_text(u.ammo), 5) + " " +
-                            fit(sign_text(u.burn), 7) + " " + fit(sign_text(u.heat), 5)));
     } else {
         if (status_ != QStringLiteral("Transmission Lost!") && b_.battle_active == 1 && !b_.arena_building)
             status_ = QStringLiteral("Transmission Lost!");
@@ -215,6 +216,11 @@ QString StatsWindow::line(int slot) const {
 }
 
 void StatsWindow::set_heading(const QString& text) { heading_->setText(text); }
+
+void StatsWindow::closeEvent(QCloseEvent* e) {
+    emit closed();
+    e->accept();
+}
 
 void StatsWindow::set_line(int slot, const QString& text) {
     if (slot >= 1 && slot <= kMaxUnits) lines_[static_cast<size_t>(slot)]->setText(text);

@@ -26,6 +26,8 @@ public:
     void open_camera();
     const QImage& picture() const { return picture_; }
     QString status() const { return status_; }
+    // The figures line under the header.
+    QString figures() const;
     void set_status(const QString& s);
     void set_status2(const QString& s);
     void set_counter(const QString& s);
@@ -65,9 +67,16 @@ public:
     StatsWindow(QtHost& host, QWidget* parent = nullptr);
     QString line(int slot) const;
 
+signals:
+    // The player closed the overlay's window.
+    void closed();
+
 public slots:
     void set_heading(const QString& text);
     void set_line(int slot, const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     QLabel* heading_ = nullptr;

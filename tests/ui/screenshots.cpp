@@ -56,14 +56,19 @@ int main(int argc, char** argv) {
         if (auto* r = setup->settings_panel()->findChild<QRadioButton*>(QStringLiteral("2D   Birds Eye"))) r->click();
         if (auto* r = setup->settings_panel()->findChild<QRadioButton*>(QStringLiteral("2D ") + tag)) r->click();
         w->battle().settings.show_names = true;
+        w->battle().settings.debug_marked = true;  // the on-screen debug display
         w->battle().settings.click_limit = "60";
         // The load panel as it looks while loading, then the battle itself.
         QTimer::singleShot(0, [&] {
             if (w->battle_screen()->progress()->isVisible()) save(w.get(), QStringLiteral("load-") + tag);
         });
+        // The statistics overlay, opened once the battle is loading.
+        QTimer::singleShot(0, [&] { w->toggle_statistics(); });
         w->start_battle();
         w->host().flush();
         save(w.get(), QStringLiteral("battle-") + tag);
+        save(w->stats_window(), QStringLiteral("statistics-") + tag);
+        w->toggle_statistics();
         w->show_summary_of_battle();
         save(w.get(), QStringLiteral("summary-") + tag);
         w->open_debug_watch();
@@ -84,5 +89,5 @@ int main(int argc, char** argv) {
         w->close();
     }
     std::printf("%d screenshots in %s\n", saved, ZENTAK_SCREENSHOTS);
-    return saved >= 18 ? 0 : 1;
+    return saved >= 21 ? 0 : 1;
 }

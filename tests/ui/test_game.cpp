@@ -1,6 +1,12 @@
 // The game driven as a player drives it: the setup screen, a battle in each
 // view, the summary, printing, scenarios, the field checks and renaming.
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QGroupBox>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -16,6 +22,7 @@
 #include "ui/battle_screen.h"
 #include "ui/battle_view.h"
 #include "ui/qtext.h"
+#include "ui/screen_style.h"
 #include "ui/setup_rules.h"
 #include "ui/setup_screen.h"
 #include "ui/side_windows.h"
@@ -54,6 +61,36 @@ void choose_view(SetupScreen* setup, const char* caption) {
     r->click();
 }
 
+// A scenario list entry by the title it shows.
+QListWidgetItem* scenario_titled(QListWidget* list, const QString& title) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().left(200).trimmed() == title) return list->item(i);
+    return nullptr;
+}
+
+// Every control shown inside `root` lies within it, group box titles (drawn
+// bold) fit their boxes and pictures fit their labels.
+void check_fits(QWidget* root, const QString& where) {
+    for (QWidget* c : root->findChildren<QWidget*>()) {
+        if (!c->isVisible() || c->isWindow()) continue;
+        const QRect r(c->mapTo(root, QPoint(0, 0)), c->size());
+        QVERIFY2(root->rect().contains(r), qPrintable(where + QStringLiteral(": ") + c->metaObject()->className() +
+                                                      QStringLiteral(" ") + c->objectName() + QStringLiteral(" outside")));
+        if (auto* box = qobject_cast<QGroupBox*>(c)) {
+            QFont bold = box->font();
+            bold.setBold(true);
+            const int need = QFontMetrics(bold).horizontalAdvance(box->title()) + 12;
+            QVERIFY2(need <= box->width(), qPrintable(where + QStringLiteral(": title cut: ") + box->title()));
+        }
+        if (auto* label = qobject_cast<QLabel*>(c)) {
+            const QPixmap p = label->pixmap();
+            if (!p.isNull())
+                QVERIFY2(p.width() <= label->width() && p.height() <= label->height(),
+                         qPrintable(where + QStringLiteral(": picture cut in label ") + label->text()));
+        }
+    }
+}
+
 // A right-button drag over the list, as a player renames a file.
 void right_drag(QListWidget* list, QListWidgetItem* item) {
     const QPoint at = list->visualItemRect(item).center();
@@ -79,10 +116,25 @@ private slots:
     void battle_list_fills_to_ten_and_clears();
     void title_screen_buttons();
     void cancel_battle_keeps_a_summary();
+    void cancel_load_returns_to_setup();
     void escape_stops_the_battle();
     void closing_mid_battle_saves_the_summary();
     void summary_and_watch_print_to_pdf();
     void unattended_run_saves_the_summary();
+    void unattended_3d_chooses_the_view_first();
+    void edit_switch_keeps_the_game_screens_hidden();
+    void window_position_data();
+    void window_position();
+    void follow_camera_minimises_the_main_window_data();
+    void follow_camera_minimises_the_main_window();
+    void scenario_list_shows_titles_in_a_fixed_font();
+    void recording_box_data();
+    void recording_box();
+    void statistics_button_reopens_a_closed_overlay();
+    void program_button_offers_the_external_editor_data();
+    void program_button_offers_the_external_editor();
+    void screens_fit_the_window_data();
+    void screens_fit_the_window();
 };
 
 void GameTest::scripted_game_matches_the_command_line_data() {
@@ -154,6 +206,8 @@ void GameTest::scripted_game_matches_the_command_line() {
         QTest::mouseClick(summary, Qt::LeftButton);
     }
     QCOMPARE(w->current_screen(), Screen::Summary);
+    // The names, statistics and follow buttons work only in the 2D views.
+    QCOMPARE(w->battle_screen()->names_button()->isEnabled(), view != QLatin1String("Text Only"));
     SummaryScreen* s = w->summary_screen();
     QVERIFY(s->text_view()->toPlainText().contains(QStringLiteral("End of Battle sequence")));
     const QString game_file = home.file(QStringLiteral("game-summary.txt"));
@@ -302,7 +356,7 @@ void GameTest::scenario_create_and_load() {
     w->host().answers = {"Guard duty", "Duty"};
     setup->create_scenario();
     QVERIFY(QFile::exists(home.file(QStringLiteral("Duty.scn"))));
-    QListWidgetItem* entry = item_named(setup->scenario_list(), QStringLiteral("Guard duty"));
+    QListWidgetItem* entry = scenario_titled(setup->scenario_list(), QStringLiteral("Guard duty"));
     QVERIFY(entry);
 
     // Change everything, then load the scenario back.
@@ -311,7 +365,7 @@ void GameTest::scenario_create_and_load() {
     QTest::keyClicks(setup->field(SetupField::StartFuel), QStringLiteral("900"));
     w->battle().settings.node_fixed = false;
     QVERIFY(!setup->start_button()->isEnabled());
-    click_item(setup->scenario_list(), item_named(setup->scenario_list(), QStringLiteral("Guard duty")));
+    click_item(setup->scenario_list(), scenario_titled(setup->scenario_list(), QStringLiteral("Guard duty")));
     QCOMPARE(w->battle().unit_count, int16_t(2));
     QCOMPARE(setup->battle_view()->count(), 2);
     QVERIFY(setup->battle_view()->item(1)->text().endsWith(QStringLiteral("wolfpack.ai")));
@@ -366,11 +420,11 @@ void GameTest::title_screen_buttons() {
 namespace {
 // Starts the demo's battle in the birds-eye view, slowed down so a timer
 // can act while it runs.
-void start_slow_battle(MainWindow& w, const std::function<void()>& during) {
+void start_slow_battle(MainWindow& w, const std::function<void()>& during, const char* view = "2D   Birds Eye") {
     w.open_battle_setup();
     SetupScreen* setup = w.setup_screen();
     for (const char* name : {"hunter.ai", "sniper.ai"}) double_click(setup->ai_list(), item_named(setup->ai_list(), name));
-    choose_view(setup, "2D   Birds Eye");
+    choose_view(setup, view);
     QTimer::singleShot(300, &w, during);
     w.battle_screen()->slow_down_slider()->setValue(1);
     setup->start_battle();
@@ -390,6 +444,30 @@ void GameTest::cancel_battle_keeps_a_summary() {
     QVERIFY(!w->battle_running());
     QVERIFY(qs(w->battle().summary_text).contains(QStringLiteral("Battle Terminated by User!")));
     QVERIFY(qs(w->battle().summary_text).contains(QStringLiteral("End of Battle sequence")));
+}
+
+// "&Cancel" on the load panel stops the start: back to the setup screen,
+// no battle and no summary.
+void GameTest::cancel_load_returns_to_setup() {
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path());
+    w->open_battle_setup();
+    SetupScreen* setup = w->setup_screen();
+    for (const char* name : {"hunter.ai", "sniper.ai"}) double_click(setup->ai_list(), item_named(setup->ai_list(), name));
+    bool loading = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        QPushButton* cancel = w->battle_screen()->cancel_load_button();
+        loading = cancel->isVisible();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    setup->start_battle();
+    QVERIFY(loading);
+    QVERIFY(!w->battle_running());
+    QCOMPARE(w->current_screen(), Screen::Setup);
+    QCOMPARE(w->battle().click, 0);
+    QVERIFY(w->battle().summary_text.empty());
+    QCOMPARE(w->size(), main_window_size(1));
 }
 
 void GameTest::escape_stops_the_battle() {
@@ -458,9 +536,300 @@ void GameTest::unattended_run_saves_the_summary() {
     for (const QString& name : QDir(home.path()).entryList(QDir::Files))
         if (name.compare(QStringLiteral("unattended.txt"), Qt::CaseInsensitive) == 0) saved = read_all(home.file(name));
     QVERIFY(saved.contains("Battle Results:"));
+    // The summary file box shows the name the summary went to.
+    QCOMPARE(w->summary_screen()->file_box()->text(), QStringLiteral("UNATTENDED.TXT"));
     QByteArray cli;
     QCOMPARE(run_cli({"run", "demo.scn", "--home", home.path(), "--seed", "99"}, &cli), 0);
     QCOMPARE(saved, cli);
+}
+
+// With "/3D:" the unattended run chooses the "3D" view, hides the main
+// window and shows the 3D battle mode window before the setup screen opens.
+void GameTest::unattended_3d_chooses_the_view_first() {
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    StartOptions o;
+    o.home = home.path();
+    o.seed = 7;
+    o.command_line = parse_command_line("/s:demo.scn /3d:film.r3d");
+    o.dialogs = DialogMode::Scripted;
+    MainWindow w(o);
+    auto* stack = w.findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* three_d = w.findChild<ThreeDWindow*>();
+    QVERIFY(stack && three_d);
+    bool seen = false, main_shown = true, three_d_shown = false;
+    ViewMode mode = ViewMode::TextOnly;
+    QString battles;
+    connect(stack, &QStackedWidget::currentChanged, &w, [&] {
+        if (seen || stack->currentWidget() != w.setup_screen()) return;
+        seen = true;
+        mode = w.battle().settings.view_mode;
+        battles = qs(w.battle().settings.battle_count);
+        main_shown = w.isVisible();
+        three_d_shown = three_d->isVisible();
+    });
+    QSignalSpy activated(&w, &MainWindow::activated);
+    w.show();
+    if (activated.isEmpty()) QVERIFY(activated.wait(60000));
+    QVERIFY(seen);
+    QCOMPARE(mode, ViewMode::View3D);
+    QCOMPARE(battles, QStringLiteral("1"));
+    QVERIFY(!main_shown);
+    QVERIFY(three_d_shown);
+    QCOMPARE(w.unattended_outcome(), RunOutcome::Ran);
+    QVERIFY(w.isVisible());  // shown again for the 3D viewer
+}
+
+// "/E:" opens the editor with the main window minimised; the game screens
+// are never shown, so a scenario on the same command line does not run.
+void GameTest::edit_switch_keeps_the_game_screens_hidden() {
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path(), 11, parse_command_line("/e:hunter.ai /s:demo.scn"));
+    QVERIFY(w->isMinimized());
+    QVERIFY(w->editor_window());
+    QVERIFY(w->editor_window()->isVisible());
+    QVERIFY(w->editor_window()->isMaximized());
+    QCOMPARE(w->unattended_outcome(), RunOutcome::NoScenario);
+    QVERIFY(w->battle().summary_text.empty());
+}
+
+void GameTest::window_position_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("width_twips");
+    QTest::addColumn<int>("height_twips");
+    QTest::newRow("640x480") << 1 << 9495 << 7215;
+    QTest::newRow("800x600") << 2 << 12120 << 8700;
+    QTest::newRow("1024x768") << 3 << 15135 << 11075;
+}
+
+// The window is sized in twips (15 to a pixel), centred horizontally with
+// its top at (screen height - 400) / 2 - height / 2 twips, not above 0.
+void GameTest::window_position() {
+    QFETCH(int, size);
+    QFETCH(int, width_twips);
+    QFETCH(int, height_twips);
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path());
+    w->apply_window_size(size);
+    QCOMPARE(w->size(), QSize(width_twips / 15, height_twips / 15));
+    const QRect screen = w->screen()->geometry();
+    const int top = std::max(0, ((screen.height() * 15 - 400) / 2 - height_twips / 2) / 15);
+    QCOMPARE(w->frameGeometry().top() - screen.top(), top);
+    QCOMPARE(w->frameGeometry().left() - screen.left(), (screen.width() - w->width()) / 2);
+}
+
+void GameTest::follow_camera_minimises_the_main_window_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("press_follow_cam");
+    QTest::newRow("2D Follow view") << "2D Follow" << false;
+    QTest::newRow("Follow Cam button") << "2D   Birds Eye" << true;
+}
+
+// The follow camera minimises the main window (it stays on the task bar)
+// and closing the camera restores it.
+void GameTest::follow_camera_minimises_the_main_window() {
+    QFETCH(QString, view);
+    QFETCH(bool, press_follow_cam);
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path());
+    bool follow_shown = false, minimised = false, main_shown = false;
+    const QByteArray v = view.toLatin1();
+    start_slow_battle(
+        *w,
+        [&] {
+            if (press_follow_cam) w->open_follow_cam();
+            follow_shown = w->follow_window()->isVisible();
+            minimised = w->isMinimized();
+            main_shown = w->isVisible();
+            w->battle_screen()->cancel_battle();
+        },
+        v.constData());
+    QVERIFY(follow_shown);
+    QVERIFY(minimised);
+    QVERIFY(main_shown);
+    QVERIFY(!w->follow_window()->isVisible());
+    QVERIFY(!w->isMinimized());
+    QVERIFY(w->isVisible());
+    // The figures under the header are the ones printed into the picture.
+    if (!press_follow_cam) QVERIFY(!w->follow_window()->figures().trimmed().isEmpty());
+    QCOMPARE(w->follow_window()->figures(), w->host().text(UiText::FollowStatus2));
+}
+
+// Each entry is the title in a field of 200 characters followed by the
+// file name; the list uses a fixed-width font, so only titles show.
+void GameTest::scenario_list_shows_titles_in_a_fixed_font() {
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path());
+    w->open_battle_setup();
+    QListWidget* list = w->setup_screen()->scenario_list();
+    QVERIFY(QFontInfo(list->font()).fixedPitch());
+    QVERIFY(list->count() >= 2);
+    QString previous;
+    for (int i = 0; i < list->count(); ++i) {
+        const QString entry = list->item(i)->text();
+        QVERIFY2(entry.size() > 200, qPrintable(entry));
+        const QString title = entry.left(200).trimmed();
+        const QString file = entry.mid(200);
+        QVERIFY(!title.isEmpty());
+        QVERIFY(file.endsWith(QStringLiteral(".scn")));
+        QVERIFY(read_all(qs(resolve_path(cs(home.path()), cs(file)))).contains(("title=" + title).toLatin1()));
+        QVERIFY(previous <= entry);
+        previous = entry;
+    }
+    // Choosing an entry loads the file named after the title field.
+    click_item(list, scenario_titled(list, QStringLiteral("Demo: five in the pit")));
+    QVERIFY(w->battle().unit_count > 0);
+}
+
+void GameTest::recording_box_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("2D without extension") << "2D recording" << "duel" << "duel.rec"
+                                          << "2D Recording files must end with the '.rec' extension.";
+    QTest::newRow("2D with extension") << "2D recording" << "Duel.REC" << "Duel.REC" << "";
+    QTest::newRow("3D without extension") << "3D recording" << "film" << "film.r3d" << "";
+    QTest::newRow("3D with extension") << "3D recording" << "film.R3D" << "film.R3D" << "";
+}
+
+// Leaving a recording box gives its name the recording's extension.
+void GameTest::recording_box() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path());
+    w->open_battle_setup();
+    SetupScreen* setup = w->setup_screen();
+    setup->show_settings_panel();
+    auto* edit = setup->settings_panel()->findChild<QLineEdit*>(box);
+    QVERIFY(edit);
+    w->host().messages.clear();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(edit->text(), shown);
+    const std::string& kept = box.startsWith(QLatin1String("2D")) ? w->battle().settings.rec_file
+                                                                    : w->battle().settings.r3d_file;
+    QCOMPARE(qs(kept), shown);
+    if (message.isEmpty()) {
+        QVERIFY(w->host().messages.empty());
+    } else {
+        QCOMPARE(int(w->host().messages.size()), 1);
+        QCOMPARE(qs(w->host().messages.front()), message);
+    }
+}
+
+// Closing the overlay's own window switches it off, so the next press of
+// "S&tatistics" opens it again.
+void GameTest::statistics_button_reopens_a_closed_overlay() {
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path());
+    w->toggle_statistics();
+    QVERIFY(w->stats_window()->isVisible());
+    QVERIFY(w->battle().stats_on);
+    w->stats_window()->close();
+    QVERIFY(!w->battle().stats_on);
+    w->toggle_statistics();
+    QVERIFY(w->stats_window()->isVisible());
+    QVERIFY(w->battle().stats_on);
+}
+
+void GameTest::program_button_offers_the_external_editor_data() {
+    QTest::addColumn<bool>("editor_line");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("external editor chosen") << true << true;
+    QTest::newRow("built-in editor chosen") << true << false;
+    QTest::newRow("no editor line") << false << false;
+}
+
+// "&Program A.I." with an "editor=" line asks "Use External Editor?"; Yes
+// starts that command with the selected file, No opens the built-in editor.
+void GameTest::program_button_offers_the_external_editor() {
+    QFETCH(bool, editor_line);
+    QFETCH(bool, answer);
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    const QString script = home.file(QStringLiteral("my editor.sh"));
+    const QString args_file = home.file(QStringLiteral("editor-args.txt"));
+    {
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/editor-args.tmp\"\n"
+                "mv \"$(dirname \"$0\")/editor-args.tmp\" \"$(dirname \"$0\")/editor-args.txt\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    if (editor_line) {
+        QFile ini(home.file(QStringLiteral("zentak_config.ini")));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write(("editor=\"" + script + "\" --line 1\r\n").toUtf8());
+    }
+    auto w = start_game(home.path());
+    w->open_battle_setup();
+    SetupScreen* setup = w->setup_screen();
+    click_item(setup->ai_list(), item_named(setup->ai_list(), QStringLiteral("hunter.ai")));
+    w->host().prompts.clear();
+    w->host().yes_no_answers.push_back(answer);
+    setup->program_ai();
+    if (editor_line) {
+        QCOMPARE(int(w->host().prompts.size()), 1);
+        QCOMPARE(qs(w->host().prompts.front()), QStringLiteral("Use External Editor?"));
+    } else {
+        QVERIFY(w->host().prompts.empty());
+    }
+    if (editor_line && answer) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args_file), 10000);
+        const QString expected = QStringLiteral("--line\n1\n") + home.file(QStringLiteral("vorkins/hunter.ai")) + "\n";
+        QCOMPARE(QString::fromUtf8(read_all(args_file)), expected);
+        QVERIFY(!w->editor_window());
+    } else {
+        QVERIFY(w->editor_window() && w->editor_window()->isVisible());
+    }
+    QVERIFY(w->host().messages.empty());
+}
+
+void GameTest::screens_fit_the_window_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("640x480") << 1;
+    QTest::newRow("800x600") << 2;
+    QTest::newRow("1024x768") << 3;
+}
+
+// The setup screen, its settings page and the battle screen fit the window
+// at every window size; the slow-down slider keeps a usable width.
+void GameTest::screens_fit_the_window() {
+    QFETCH(int, size);
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path());
+    w->open_battle_setup();
+    SetupScreen* setup = w->setup_screen();
+    for (const char* name : {"hunter.ai", "magpie.ai", "bombardier.ai"})
+        setup->add_ai_file(item_named(setup->ai_list(), QString::fromLatin1(name)));
+    setup->mark_label(2);
+    w->apply_window_size(size);
+    QApplication::processEvents();
+    check_fits(w.get(), QStringLiteral("setup"));
+    if (QTest::currentTestFailed()) return;
+    setup->show_settings_panel();
+    QApplication::processEvents();
+    check_fits(w.get(), QStringLiteral("settings"));
+    if (QTest::currentTestFailed()) return;
+    setup->hide_settings_panel();
+    w->show_screen(Screen::Battle);
+    QApplication::processEvents();
+    check_fits(w.get(), QStringLiteral("battle"));
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(w->battle_screen()->slow_down_slider()->width() >= 50);
 }
 
 QTEST_MAIN(GameTest)
