@@ -28,27 +28,11 @@ int usage_error(const std::string& problem) {
     return 2;
 }
 
-int file_error(const std::string& file, const std::string& problem) {
-    std::fprintf(stderr, "zentak-cli: %s: %s\n", file.c_str(), problem.c_str());
-    return 1;
-}
-
 struct RunOptions {
     std::string scenario, home, summary, watch, rec;
     std::optional<uint64_t> seed;
     std::string mark;  // the marked unit, whose program the debug watch follows
 };
-
-bool parse_seed(const std::string& text, uint64_t& out) {
-    if (text.empty() || text.size() > 19) return false;
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    out = v;
-    return true;
-}
 
 // A name given on the shell: taken from the current folder.
 std::string from_shell(const std::string& path) {

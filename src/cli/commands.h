@@ -1,6 +1,7 @@
 #pragma once
 // Subcommands of zentak-cli. Each returns the exit status: 0 done, 1 a file
 // or input could not be used (message on standard error), 2 usage error.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,11 @@ int cmd_eval(const Args& args);
 int cmd_mapcheck(const Args& args);
 int cmd_run(const Args& args);
 int cmd_tournament(const Args& args);
+
+// Shared by the subcommands.
+// "zentak-cli: FILE: PROBLEM" on standard error; returns exit status 1.
+int file_error(const std::string& file, const std::string& problem);
+// A seed: 1 to 19 decimal digits.
+bool parse_seed(const std::string& text, uint64_t& out);
 
 }  // namespace zentak::cli
