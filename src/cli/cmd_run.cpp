@@ -82,7 +82,7 @@ int cmd_run(const Args& args) {
     const bool seeded = o.seed.has_value();
     NullHost host(seeded, seeded ? 1000.0 + static_cast<double>(*o.seed % 1000000) : 0.0);
     Battle b(host);
-    b.home = choose_home(o.home, executable_dir(), "");
+    b.home = choose_home(o.home, executable_dir(), ZENTAK_INSTALLED_DATA);
     if (seeded)
         b.rng.seed_with(*o.seed);
     else

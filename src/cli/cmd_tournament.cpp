@@ -54,7 +54,7 @@ int cmd_tournament(const Args& args) {
     const bool seeded = seed.has_value();
     NullHost host(seeded, seeded ? 1000.0 + static_cast<double>(*seed % 1000000) : 0.0);
     Battle b(host);
-    b.home = choose_home(home, executable_dir(), "");
+    b.home = choose_home(home, executable_dir(), ZENTAK_INSTALLED_DATA);
     if (seeded)
         b.rng.seed_with(*seed);
     else
