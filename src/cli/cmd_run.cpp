@@ -79,19 +79,9 @@ int cmd_run(const Args& args) {
     }
     if (o.scenario.empty()) return usage_error("name the scenario file to run");
 
-    const bool seeded = o.seed.has_value();
-    NullHost host(seeded, seeded ? 1000.0 + static_cast<double>(*o.seed % 1000000) : 0.0);
-    Battle b(host);
-    b.home = choose_home(o.home, executable_dir(), ZENTAK_INSTALLED_DATA);
-    if (seeded)
-        b.rng.seed_with(*o.seed);
-    else
-        b.rng.reseed_from_clock(host.clock());
-
-    const std::string missing = read_startup_files(b);
-    if (contains(missing, "blob.dat"))
-        std::fprintf(stderr, "zentak-cli: warning: %s: cannot be read; cost and damage tables are zero\n",
-                     resolve_path(b.home, "blob.dat").c_str());
+    CliBattle run(o.home, o.seed);
+    NullHost& host = run.host;
+    Battle& b = run.b;
 
     // The scenario as named on the shell, else from the program folder.
     std::string scenario = file_exists(o.scenario) ? from_shell(o.scenario) : resolve_path(b.home, o.scenario);

@@ -51,18 +51,9 @@ int cmd_tournament(const Args& args) {
     }
     if (files.empty()) return usage_error("name the A.I. files of the tournament");
 
-    const bool seeded = seed.has_value();
-    NullHost host(seeded, seeded ? 1000.0 + static_cast<double>(*seed % 1000000) : 0.0);
-    Battle b(host);
-    b.home = choose_home(home, executable_dir(), ZENTAK_INSTALLED_DATA);
-    if (seeded)
-        b.rng.seed_with(*seed);
-    else
-        b.rng.reseed_from_clock(host.clock());
-    const std::string missing = read_startup_files(b);
-    if (contains(missing, "blob.dat"))
-        std::fprintf(stderr, "zentak-cli: warning: %s: cannot be read; cost and damage tables are zero\n",
-                     resolve_path(b.home, "blob.dat").c_str());
+    CliBattle run(home, seed);
+    NullHost& host = run.host;
+    Battle& b = run.b;
     b.settings.view_mode = ViewMode::TextOnly;
 
     // Entries named on the shell, else in the program folder.

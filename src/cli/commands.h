@@ -2,8 +2,12 @@
 // Subcommands of zentak-cli. Each returns the exit status: 0 done, 1 a file
 // or input could not be used (message on standard error), 2 usage error.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/battle.h"
+#include "engine/host.h"
 
 namespace zentak::cli {
 
@@ -15,6 +19,15 @@ int cmd_eval(const Args& args);
 int cmd_mapcheck(const Args& args);
 int cmd_run(const Args& args);
 int cmd_tournament(const Args& args);
+
+// A battle of the command line: the program folder chosen from --home, the
+// generator seeded with --seed (or from the clock), and the start-up files
+// read, with a warning when blob.dat is missing.
+struct CliBattle {
+    CliBattle(const std::string& home_option, std::optional<uint64_t> seed);
+    NullHost host;
+    Battle b{host};
+};
 
 // Shared by the subcommands.
 // "zentak-cli: FILE: PROBLEM" on standard error; returns exit status 1.

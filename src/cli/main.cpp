@@ -5,26 +5,6 @@
 
 #include "cli/commands.h"
 
-namespace zentak::cli {
-
-int file_error(const std::string& file, const std::string& problem) {
-    std::fprintf(stderr, "zentak-cli: %s: %s\n", file.c_str(), problem.c_str());
-    return 1;
-}
-
-bool parse_seed(const std::string& text, uint64_t& out) {
-    if (text.empty() || text.size() > 19) return false;
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    out = v;
-    return true;
-}
-
-}  // namespace zentak::cli
-
 namespace {
 
 struct Command {

@@ -139,6 +139,9 @@ struct NullHost : Host {
     // Seeded runs use it so reseeds from the clock are reproducible.
     explicit NullHost(bool deterministic_clock = true, double start = 1000.0)
         : deterministic_(deterministic_clock), now_(start) {}
+    // The clock of a run seeded with `seed`. The game and zentak-cli both use
+    // it, so the same seed gives the same battle in either.
+    static NullHost seeded(uint64_t seed) { return NullHost(true, 1000.0 + static_cast<double>(seed % 1000000)); }
 
     double clock() override;
     void message(const std::string& text, MessageIcon icon, const std::string& title) override;

@@ -42,7 +42,7 @@ void QtHost::set_home(const QString& home) {
 
 void QtHost::set_seeded_clock(uint64_t seed) {
     deterministic_ = true;
-    step_clock_ = NullHost(true, 1000.0 + static_cast<double>(seed % 1000000));
+    step_clock_ = NullHost::seeded(seed);
 }
 
 // --- drawing ---
