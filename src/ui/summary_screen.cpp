@@ -19,6 +19,17 @@
 
 namespace zentak::ui {
 
+namespace {
+// The read-only, fixed-width text of the summary and the debug watch.
+QPlainTextEdit* make_text_view(QWidget* parent) {
+    auto* view = new QPlainTextEdit(parent);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(fixed_font());
+    return view;
+}
+}  // namespace
+
 SummaryScreen::SummaryScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(parent), host_(host), b_(b) {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(6, 6, 6, 6);
@@ -37,10 +48,7 @@ SummaryScreen::SummaryScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget
     }
     l->addLayout(grid);
 
-    text_ = new QPlainTextEdit(this);
-    text_->setReadOnly(true);
-    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text_->setFont(fixed_font());
+    text_ = make_text_view(this);
     l->addWidget(text_, 1);
 
     auto* bar = new QHBoxLayout;
@@ -95,10 +103,7 @@ WatchScreen::WatchScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     auto* title = new QLabel(QStringLiteral("BSCP Debug watch"), this);
     title->setObjectName(QStringLiteral("screenTitle"));
     l->addWidget(title);
-    text_ = new QPlainTextEdit(this);
-    text_->setReadOnly(true);
-    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text_->setFont(fixed_font());
+    text_ = make_text_view(this);
     l->addWidget(text_, 1);
     auto* bar = new QHBoxLayout;
     auto* print = new QPushButton(QStringLiteral("&Print"), this);
