@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@
 #include "engine/summary.h"
 #include "ui/battle_screen.h"
 #include "ui/battle_view.h"
+#include "ui/help/help_screen.h"
 #include "ui/qtext.h"
 #include "ui/screen_style.h"
 #include "ui/setup_screen.h"
@@ -76,10 +78,8 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
                                    QStringLiteral("Tournaments run from the command line tool for now:\n"
                                                   "zentak-cli tournament FILE.ai ..."),
                                    stack_, [this] { show_screen(Screen::Setup); });
-    help_ = placeholder_page(QStringLiteral("How to play Zentak"),
-                             QStringLiteral("Program your Vorkins in the A.I. editor, put up to ten of them on the "
-                                            "battle list, choose a map and press \"Start battle simulation!\"."),
-                             stack_, [this] { show_screen(Screen::Setup); });
+    auto* help = new HelpScreen(options_.home, stack_);
+    help_ = help;
     for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(setup_),
                        static_cast<QWidget*>(battle_screen_), static_cast<QWidget*>(summary_),
                        static_cast<QWidget*>(watch_), tournament_, help_})
@@ -107,6 +107,12 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     connect(setup_, &SetupScreen::mapEditorRequested, this, &MainWindow::open_map_editor);
     connect(setup_, &SetupScreen::programEditorRequested, this, &MainWindow::open_editor);
     connect(setup_, &SetupScreen::helpRequested, this, &MainWindow::open_help);
+    connect(help, &HelpScreen::closed, this, [this] { show_screen(before_help_); });
+    // F1 opens the game help, as in any desktop program; a running battle
+    // keeps its screen.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [this] {
+        if (!in_battle_) open_help();
+    });
     connect(battle_screen_, &BattleScreen::summaryRequested, this, &MainWindow::show_summary_of_battle);
     connect(battle_screen_, &BattleScreen::statisticsRequested, this, &MainWindow::toggle_statistics);
     connect(battle_screen_, &BattleScreen::followCamRequested, this, &MainWindow::open_follow_cam);
@@ -265,7 +271,11 @@ void MainWindow::open_map_editor() {
 
 void MainWindow::open_tournament() { show_screen(Screen::Tournament); }
 
-void MainWindow::open_help() { show_screen(Screen::Help); }
+void MainWindow::open_help() {
+    if (screen_ != Screen::Help) before_help_ = screen_;
+    static_cast<HelpScreen*>(help_)->open_help();
+    show_screen(Screen::Help);
+}
 
 void MainWindow::exit_setup() {
     host_.close_sounds();

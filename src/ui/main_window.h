@@ -108,6 +108,7 @@ private:
     ThreeDWindow* threed_ = nullptr;
     QPointer<PlaceholderWindow> editor_, map_editor_;
     Screen screen_ = Screen::Title;
+    Screen before_help_ = Screen::Setup;  // where "&Close" of the help returns to
     bool activated_ = false;
     bool in_battle_ = false;
     int16_t upondeath = 0;   // -1 once the main window is closing
