@@ -38,7 +38,7 @@ HEADER = (
     "{\\colortbl;\\red0\\green0\\blue128;\\red0\\green96\\blue0;\\red128\\green0\\blue0;\\red64\\green64\\blue64;}"
     "\\viewkind4\\uc1\n"
 )
-BODY = "\\pard\\sa120\\f0\\fs22 "
+BODY = "\\pard\\sa120\\f0\\fs20 "
 
 
 def escape(text):
@@ -64,10 +64,18 @@ def escape(text):
 
 
 INLINE = re.compile(r"(`[^`]+`|\*\*[^*]+\*\*|\*[^*\s][^*]*\*)")
+ACCEL = re.compile(r"&&|&(?=\w)")
+
+
+def caption(text):
+    """Captions are written with their keyboard marks ("&Print"); the reader
+    sees them as the buttons show them ("Print", "&&" as "&")."""
+    return ACCEL.sub(lambda m: "&" if m.group(0) == "&&" else "", text)
 
 
 def inline(text):
     """Text with `code`, **bold** and *italic* spans."""
+    text = caption(text)
     out = []
     for part in INLINE.split(text):
         if not part:
@@ -85,7 +93,7 @@ def inline(text):
 
 def plain(text):
     """The text a viewer shows for a span of source text."""
-    return INLINE.sub(lambda m: m.group(0).strip("`*"), text)
+    return INLINE.sub(lambda m: m.group(0).strip("`*"), caption(text))
 
 
 class Manual:
@@ -179,23 +187,23 @@ class Manual:
     def rtf(self):
         out = [HEADER]
         if self.title:
-            out.append("\\pard\\qc\\sa240\\b\\fs36\\cf1 " + escape(self.title) + "\\b0\\fs22\\cf0\\par\n")
+            out.append("\\pard\\qc\\sa240\\b\\fs34\\cf1 " + escape(self.title) + "\\b0\\fs20\\cf0\\par\n")
         for kind, payload in self.blocks:
             if kind == "h1":
-                out.append("\\pard\\sb360\\sa120\\b\\fs30\\cf1 " + escape(payload) + "\\b0\\fs22\\cf0\\par\n")
+                out.append("\\pard\\sb360\\sa120\\b\\fs28\\cf1 " + escape(payload) + "\\b0\\fs20\\cf0\\par\n")
             elif kind == "h2":
-                out.append("\\pard\\sb200\\sa80\\b\\fs24\\cf3 " + escape(payload) + "\\b0\\fs22\\cf0\\par\n")
+                out.append("\\pard\\sb200\\sa80\\b\\fs22\\cf3 " + escape(payload) + "\\b0\\fs20\\cf0\\par\n")
             elif kind == "p":
                 out.append(BODY + inline(payload) + "\\par\n")
             elif kind == "li":
-                out.append("\\pard\\li567\\fi-283\\sa60\\f0\\fs22 \\'95\\tab " + inline(payload) + "\\par\n")
+                out.append("\\pard\\li567\\fi-283\\sa60\\f0\\fs20 \\'95\\tab " + inline(payload) + "\\par\n")
             else:
                 colour = "\\cf2" if kind == "vorkin" else "\\cf4"
                 if kind == "vorkin":
                     out.append("\\pard\\li360\\sb60\\i\\fs18\\cf4 Example:\\i0\\cf0\\par\n")
                 for i, line in enumerate(payload):
                     after = "\\sa120" if i == len(payload) - 1 else "\\sa0"
-                    out.append("\\pard\\li567" + after + "{\\f1\\fs20" + colour + " " + escape(line) + "}\\par\n")
+                    out.append("\\pard\\li567" + after + "{\\f1\\fs18" + colour + " " + escape(line) + "}\\par\n")
         out.append("}\n")
         return "".join(out)
 
@@ -206,15 +214,19 @@ def write(path, text):
         f.write(data)
 
 
-def main():
+def build(data=DATA):
     for src, dst in (("game.txt", "help2.rtf"), ("reference.txt", "help.rtf")):
         m = Manual(os.path.join(SRC, src))
         m.check_topics()
-        write(os.path.join(DATA, dst), m.rtf())
+        write(os.path.join(data, dst), m.rtf())
         print("%s: %d topics, %d examples" % (dst, len(m.topics), len(m.examples)))
     with open(os.path.join(SRC, "hold.txt"), encoding="utf-8") as f:
-        write(os.path.join(DATA, "hold.txt"), f.read())
+        write(os.path.join(data, "hold.txt"), f.read())
     print("hold.txt")
+
+
+def main():
+    build()
 
 
 if __name__ == "__main__":

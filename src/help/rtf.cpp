@@ -46,6 +46,7 @@ struct State {
     int uc = 1;  // characters to skip after \uN
     // Paragraph properties travel with the group, like the character ones.
     int left_indent = 0, first_indent = 0, space_before = 0, space_after = 0;
+    Align align = Align::Left;
 };
 
 void append_utf8(std::string& out, uint32_t cp) {
@@ -206,6 +207,9 @@ private:
             text_char('\t');
         } else if (w == "pard") {
             s.left_indent = s.first_indent = s.space_before = s.space_after = 0;
+            s.align = Align::Left;
+        } else if (w == "ql" || w == "qc" || w == "qr" || w == "qj") {
+            s.align = w == "qc" ? Align::Centre : w == "qr" ? Align::Right : w == "qj" ? Align::Justify : Align::Left;
         } else if (w == "plain") {
             s.run = RunFormat{};
             s.run.monospace = font_is_mono(default_font_);
@@ -398,6 +402,7 @@ private:
         p.first_indent = s.first_indent;
         p.space_before = s.space_before;
         p.space_after = s.space_after;
+        p.align = s.align;
         open_ = false;
     }
 

@@ -27,8 +27,11 @@ struct Run {
     RunFormat format;
 };
 
+enum class Align { Left, Centre, Right, Justify };
+
 struct Paragraph {
     std::vector<Run> runs;
+    Align align = Align::Left;
     int left_indent = 0;   // twips
     int first_indent = 0;  // twips, relative to the left indent
     int space_before = 0;  // twips

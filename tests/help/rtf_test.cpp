@@ -17,7 +17,7 @@ const char* const kHeader =
 
 TEST(RtfReader, FormattingOfOurManuals) {
     const std::string rtf = std::string(kHeader) +
-                            "\\pard\\sb240\\sa120\\b\\fs32\\cf1 Title\\b0\\fs24\\cf0\\par\n"
+                            "\\pard\\qc\\sb240\\sa120\\b\\fs32\\cf1 Title\\b0\\fs24\\cf0\\par\n"
                             "\\pard Plain \\i italic\\i0  and \\ul under\\ulnone .\\par\n"
                             "\\pard\\li567\\fi-283 indented\\par\n"
                             "\\pard\\li360{\\f1\\fs20 move forward}\\par}";
@@ -33,6 +33,7 @@ TEST(RtfReader, FormattingOfOurManuals) {
     EXPECT_EQ(title.runs[0].format.colour, 0x000080u);
     EXPECT_EQ(title.space_before, 240);
     EXPECT_EQ(title.space_after, 120);
+    EXPECT_EQ(title.align, Align::Centre);
 
     const Paragraph& plain = d.paragraphs[1];
     EXPECT_EQ(plain.text(), "Plain italic and under.");
@@ -45,6 +46,7 @@ TEST(RtfReader, FormattingOfOurManuals) {
     EXPECT_TRUE(plain.runs[3].format.underline);
     EXPECT_FALSE(plain.runs[4].format.underline);
     EXPECT_EQ(plain.space_before, 0);  // \pard resets what the title set
+    EXPECT_EQ(plain.align, Align::Left);
 
     EXPECT_EQ(d.paragraphs[2].left_indent, 567);
     EXPECT_EQ(d.paragraphs[2].first_indent, -283);

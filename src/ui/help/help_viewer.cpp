@@ -26,6 +26,10 @@ HelpViewer::HelpViewer(const QStringList& topics, QWidget* parent) : QWidget(par
     view_->setReadOnly(true);
     // Keyboard selection and the caret stay usable in the read-only text.
     view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The manuals' colours are chosen for paper: the view is paper-white
+    // whatever the game's own colours are.
+    view_->setStyleSheet(QStringLiteral("QTextEdit { background: #fbfaf4; color: #000000; "
+                                        "selection-background-color: #3d6fb4; selection-color: #ffffff; }"));
     l->addWidget(topics_);
     l->addWidget(view_, 1);
 }

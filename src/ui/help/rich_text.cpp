@@ -47,6 +47,12 @@ void fill_document(QTextDocument* doc, const help::Document& d) {
         bf.setTextIndent(px(p.first_indent));
         bf.setTopMargin(px(p.space_before));
         bf.setBottomMargin(px(p.space_after));
+        switch (p.align) {
+            case help::Align::Centre: bf.setAlignment(Qt::AlignHCenter); break;
+            case help::Align::Right: bf.setAlignment(Qt::AlignRight); break;
+            case help::Align::Justify: bf.setAlignment(Qt::AlignJustify); break;
+            case help::Align::Left: bf.setAlignment(Qt::AlignLeft); break;
+        }
         if (first) {
             c.setBlockFormat(bf);
             first = false;
