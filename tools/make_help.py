@@ -12,6 +12,7 @@ Source format (UTF-8, one file per manual):
     ## Heading               a heading inside a topic
     text lines               a paragraph (lines are joined up to a blank line)
     - item                   a list item (indented lines continue it)
+    1. item                  a numbered item
     ```vorkin                a program example: shown as code, and run by the
     ...                      tests in a small battle (tests/help)
     ```
@@ -158,7 +159,13 @@ class Manual:
                 kind = "li"
                 para = [line[2:]]
                 continue
-            if line.startswith("  ") and kind == "li":
+            number = re.match(r"(\d+)\. ", line)
+            if number:
+                flush()
+                kind = "ol"
+                para = [line]
+                continue
+            if line.startswith("  ") and kind in ("li", "ol"):
                 para.append(line)
                 continue
             para.append(line)
@@ -195,6 +202,9 @@ class Manual:
                 out.append("\\pard\\sb200\\sa80\\b\\fs22\\cf3 " + escape(payload) + "\\b0\\fs20\\cf0\\par\n")
             elif kind == "p":
                 out.append(BODY + inline(payload) + "\\par\n")
+            elif kind == "ol":
+                number, text = payload.split(" ", 1)
+                out.append("\\pard\\li567\\fi-283\\sa60\\f0\\fs20 " + number + "\\tab " + inline(text) + "\\par\n")
             elif kind == "li":
                 out.append("\\pard\\li567\\fi-283\\sa60\\f0\\fs20 \\'95\\tab " + inline(payload) + "\\par\n")
             else:
