@@ -1,5 +1,6 @@
 #include "ui/summary_screen.h"
 
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,9 @@ QPlainTextEdit* make_text_view(QWidget* parent) {
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setFont(fixed_font());
+    // Tab stops every eight characters of the fixed font, so the battle
+    // settings grid (tab-separated, as saved) lines up in columns.
+    view->setTabStopDistance(QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char(' ')) * 8);
     return view;
 }
 }  // namespace
