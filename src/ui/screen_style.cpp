@@ -14,6 +14,10 @@ namespace zentak::ui {
 QFont fixed_font(double point_size) {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setFamilies(QStringList{QStringLiteral("DejaVu Sans Mono"), f.family()});
+    // Without either family, still a fixed-pitch face: columns of the
+    // summary and the load list depend on it.
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
     f.setPointSizeF(point_size);
     return f;
 }

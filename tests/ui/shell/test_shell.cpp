@@ -254,24 +254,43 @@ void ShellTest::summary_grid_columns_line_up() {
     QVERIFY(qs(w->battle().summary_text).contains(QLatin1Char('\t')));
     auto* view = w->summary_screen()->findChild<QPlainTextEdit*>();
     QVERIFY(view);
-    view->resize(1600, 800);
-    QApplication::processEvents();
-    // The rows of the weapon table: "type" heading and the weapon rows.
-    QList<QList<qreal>> starts;
-    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        if (text.count(QLatin1Char('\t')) < 8) continue;
-        QList<qreal> xs;
-        QTextLayout* layout = block.layout();
-        QVERIFY(layout && layout->lineCount() == 1);
-        for (int i = 0; i < text.size(); ++i)
-            if (text[i] == QLatin1Char('\t')) xs << layout->lineAt(0).cursorToX(i + 1);
-        starts << xs;
-    }
-    QVERIFY2(starts.size() >= 5, qPrintable(QString::number(starts.size())));
-    for (const auto& row : starts) {
-        QCOMPARE(row.size(), starts.first().size());
-        for (int c = 0; c < row.size(); ++c) QCOMPARE(row[c], starts.first()[c]);
+    QVERIFY(QFontInfo(view->font()).fixedPitch());
+    // At the font the view has, and at a larger one (a wider character
+    // outgrows fixed pixel tab stops).
+    for (const double size : {0.0, 14.0}) {
+        if (size > 0) {
+            QFont f = view->font();
+            f.setPointSizeF(size);
+            view->setFont(f);
+        }
+        view->resize(1600, 800);
+        QApplication::processEvents();
+        // Where each cell after a tab starts, for the rows of the weapon table.
+        auto cell_starts = [&](const QString& row_start) {
+            QList<qreal> xs;
+            for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+                const QString text = block.text();
+                if (!text.startsWith(row_start)) continue;
+                QTextLayout* layout = block.layout();
+                if (!layout || layout->lineCount() != 1) return xs;
+                for (int i = 0; i < text.size(); ++i)
+                    if (text[i] == QLatin1Char('\t')) xs << layout->lineAt(0).cursorToX(i + 1);
+                break;
+            }
+            return xs;
+        };
+        const QList<qreal> heading = cell_starts(QStringLiteral("Weapon "));
+        const QList<qreal> units = cell_starts(QStringLiteral("type "));
+        const QList<qreal> gun = cell_starts(QStringLiteral("Pri Wep 1 spc"));
+        const QList<qreal> mine = cell_starts(QStringLiteral("Mine"));
+        QCOMPARE(heading.size(), 5);
+        QCOMPARE(units.size(), 9);
+        QCOMPARE(gun.size(), 9);
+        QCOMPARE(units, gun);
+        QCOMPARE(mine, gun);
+        // "damage shld", "burn shld", "Pts shld" head an "on" and an "off" column each.
+        const int under[] = {0, 1, 3, 5, 7};
+        for (int i = 0; i < 5; ++i) QCOMPARE(heading[i], gun[under[i]]);
     }
 }
 
