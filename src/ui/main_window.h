@@ -22,6 +22,7 @@ class FollowWindow;
 class StatsWindow;
 class ThreeDWindow;
 class PlaceholderWindow;
+class MapEditorWindow;
 
 enum class Screen { Title, Setup, Battle, Summary, Watch, Tournament, Help };
 
@@ -54,6 +55,8 @@ public:
     StatsWindow* stats_window() const { return stats_; }
     // The program editor's window, once opened.
     QWidget* editor_window() const;
+    // The map editor's window, once opened.
+    MapEditorWindow* map_editor_window() const;
     bool battle_running() const { return in_battle_; }
     // The outcome of the unattended run (NoScenario when none was asked).
     RunOutcome unattended_outcome() const { return unattended_; }
@@ -106,7 +109,8 @@ private:
     FollowWindow* follow_ = nullptr;
     StatsWindow* stats_ = nullptr;
     ThreeDWindow* threed_ = nullptr;
-    QPointer<PlaceholderWindow> editor_, map_editor_;
+    QPointer<PlaceholderWindow> editor_;
+    QPointer<MapEditorWindow> map_editor_;
     Screen screen_ = Screen::Title;
     bool activated_ = false;
     bool in_battle_ = false;
