@@ -44,6 +44,7 @@ AdvancedDialog::AdvancedDialog(QtHost& host, Battle& b, QWidget* parent)
     // A longer value would be cut by its column when the file is written.
     value_->setMaxLength(kValueWidth);
     value_->setReadOnly(true);
+    value_->setEnabled(false);
     connect(value_, &QLineEdit::textEdited, this, &AdvancedDialog::value_edited);
     tree_ = new QTreeWidget(this);
     tree_->setHeaderHidden(true);
@@ -95,6 +96,7 @@ void AdvancedDialog::select_node(QTreeWidgetItem* item) {
         selected_ = 0;
         value_->clear();
         value_->setReadOnly(true);
+        value_->setEnabled(false);
         return;
     }
     if (tree_->currentItem() != item) tree_->setCurrentItem(item);
@@ -102,6 +104,7 @@ void AdvancedDialog::select_node(QTreeWidgetItem* item) {
     // Shown, not typed: the value is stored only when the player changes it.
     value_->setText(qs(v.value));
     value_->setReadOnly(v.locked);
+    value_->setEnabled(!v.locked);  // greyed, so a locked box looks locked
     label_->setText(qs(v.label));
 }
 

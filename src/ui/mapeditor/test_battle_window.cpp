@@ -1,6 +1,7 @@
 #include "ui/mapeditor/test_battle_window.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -47,7 +48,7 @@ TestBattleWindow::TestBattleWindow(const QtHost& main_host, const Battle& player
     l->setSpacing(3);
     caption_ = new QLabel(this);
     QStringList names;
-    for (const std::string& p : programs_) names << qs(p);
+    for (const std::string& p : programs_) names << QFileInfo(qs(p).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
     caption_->setText(QStringLiteral("Test battle: ") + names.join(QStringLiteral(" against ")));
     view_ = new BattleView(host_, b, this);
     view_->setFixedSize(arena_size(b.settings.view_size));
