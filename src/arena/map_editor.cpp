@@ -130,6 +130,7 @@ void prepare_test_battle(Battle& t, const std::string& map_path, const std::vect
     s.battle_count = "1";
     s.click_limit = std::to_string(kTestBattleClicks);
     s.show_names = true;
+    s.marked_unit = "1";
     // Nothing of the player's own files changes: no recordings, summaries,
     // contest lines or debug watch; and no sound or music for a quick look.
     s.save_2d = s.save_3d = false;

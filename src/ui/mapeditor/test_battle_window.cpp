@@ -88,7 +88,8 @@ void TestBattleWindow::run() {
     host_.flush();
     running_ = false;
     stop_->setEnabled(false);
-    click_->setText(click_->text() + QStringLiteral("  Test battle over."));
+    click_->setText(outcome_ == StartOutcome::Ran ? click_->text() + QStringLiteral("  Test battle over.")
+                                                  : QStringLiteral("The test battle did not start."));
     emit finished();
     if (close_after_) close();
 }

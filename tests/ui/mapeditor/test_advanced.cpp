@@ -45,6 +45,7 @@ private slots:
     void typed_values_are_checked_by_kind();
     void restore_defaults_brings_back_the_factory_values();
     void closing_writes_blob_dat_and_the_setup_fields_follow();
+    void every_row_is_edited_and_every_table_follows();
 };
 
 void TestAdvanced::tree_of_rows_under_the_root() {
@@ -168,6 +169,51 @@ void TestAdvanced::closing_writes_blob_dat_and_the_setup_fields_follow() {
     QCOMPARE(w->battle().settings.start_ammo, std::string("55"));
     QCOMPARE(w->battle().tables.fuel_cost[1], int16_t(31));
     QCOMPARE(setup->field(SetupField::StartAmmo)->text(), QStringLiteral("55"));
+}
+
+void TestAdvanced::every_row_is_edited_and_every_table_follows() {
+    ProgramFolder home;
+    auto w = start_game(home.path());
+    w->open_battle_setup();
+    SetupScreen* setup = w->setup_screen();
+    int edited = 0;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<AdvancedDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        // Every node, the way a player opens them: 3 fits every kind.
+        for (QTreeWidgetItemIterator it(d->tree()); *it; ++it) {
+            d->tree()->setCurrentItem(*it);
+            if (d->value_box()->isReadOnly()) continue;
+            d->value_box()->selectAll();
+            QTest::keyClicks(d->value_box(), QStringLiteral("3"));
+            ++edited;
+        }
+        d->close();
+    });
+    for (QPushButton* b : setup->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("&Advanced settin&gs")) b->click();
+    QVERIFY(edited > 60);
+    const std::string blob = read_text(home.file(QStringLiteral("blob.dat")));
+    int threes = 0;
+    for (const std::string& line : split_lines(blob)) {
+        const AdvancedSetting r = parse_row(line);
+        if (r.value_kind.empty()) continue;
+        QCOMPARE(r.value, std::string("3"));
+        ++threes;
+    }
+    QCOMPARE(threes, edited);
+    const Battle& b = w->battle();
+    QCOMPARE(b.tables.fuel_cost[1], int16_t(3));
+    QCOMPARE(b.tables.ammo_cost[6], int16_t(3));
+    QCOMPARE(b.tables.burn_cost[25], int16_t(3));
+    QCOMPARE(b.tables.point_award[24], int16_t(3));
+    QCOMPARE(b.tables.damset[1], 0.03f);   // per cent
+    QCOMPARE(b.tables.damset[4], 3.0f);    // damage points
+    QCOMPARE(b.queen_penalty, int16_t(3));
+    for (SetupField f : {SetupField::StartAmmo, SetupField::MaxDamage, SetupField::StartFuel, SetupField::FlagAmmo,
+                         SetupField::FlagFuel, SetupField::Overheat, SetupField::NodeAmmo, SetupField::NodeFuel,
+                         SetupField::NodePoints, SetupField::ClickLimit, SetupField::BattleCount})
+        QCOMPARE(setup->field(f)->text(), QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestAdvanced)

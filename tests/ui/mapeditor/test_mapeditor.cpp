@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include "arena/map.h"
 #include "arena/map_editor.h"
 #include "config/settings.h"
 #include "ui/main_window.h"
@@ -113,6 +114,8 @@ private slots:
     void leaving_with_changes_asks();
     void new_map_file_starts_from_the_template_and_joins_the_list();
     void test_battle_fights_on_the_edited_map();
+    void a_drawn_map_is_listed_previewed_and_fought_on_data();
+    void a_drawn_map_is_listed_previewed_and_fought_on();
 };
 
 void TestMapEditor::opens_with_the_selected_map_at_its_cell_size_data() {
@@ -406,6 +409,67 @@ void TestMapEditor::test_battle_fights_on_the_edited_map() {
     QVERIFY(e.w->battle().battle_list == list_before);
     QVERIFY(e.w->host().messages.empty());
     t->close();
+}
+
+void TestMapEditor::a_drawn_map_is_listed_previewed_and_fought_on_data() {
+    QTest::addColumn<bool>("flag_on_ring");
+    QTest::newRow("walls, flags, mines, pods") << false;
+    QTest::newRow("and a flag on the wall ring") << true;
+}
+
+void TestMapEditor::a_drawn_map_is_listed_previewed_and_fought_on() {
+    QFETCH(bool, flag_on_ring);
+    Editor e;
+    e.w->host().answers.push_back("gauntlet");
+    e.w->host().yes_no_answers.push_back(true);
+    e.ed->new_map();
+    e.ed->palette_button('H')->click();
+    e.stroke(Qt::LeftButton, e.centre(15, 3), e.centre(15, 20));
+    e.ed->palette_button('F')->click();
+    e.click(e.centre(25, 10));
+    e.ed->palette_button('9')->click();
+    e.stroke(Qt::LeftButton, e.centre(30, 5), e.centre(33, 5));
+    QTest::mousePress(e.ed->palette_button('Z'), Qt::RightButton);
+    e.click(e.centre(5, 5));  // pod 1
+    e.ed->pod_slider()->setValue(2);
+    e.ed->pod_continue();
+    e.click(e.centre(39, 26));  // pod 2
+    if (flag_on_ring) {
+        e.ed->palette_button('F')->click();
+        e.click(e.centre(44, 16));
+    }
+    QCOMPARE(e.ed->status_line()->text().startsWith(QStringLiteral("Passes arena set-up.")), !flag_on_ring);
+    QVERIFY(e.ed->save_changes());  // the dialog's preset: the map folder
+    QVERIFY(QFile::exists(e.maps(QStringLiteral("gauntlet.map"))));
+
+    // In the setup screen's list, chosen, previewed: pods in light red.
+    SetupScreen* setup = e.w->setup_screen();
+    const auto items = setup->map_list()->findItems(QStringLiteral("gauntlet.map"), Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    setup->choose_map(items.first());
+    const QImage preview = e.w->host().preview();
+    QCOMPARE(preview.pixelColor((60 * 5 + 30) / 15, (62 * 5 + 31) / 15), QColor(255, 0, 0));
+    QCOMPARE(preview.pixelColor((60 * 39 + 30) / 15, (62 * 26 + 31) / 15), QColor(255, 0, 0));
+    e.w->host().yes_no_answers.push_back(false);
+    e.ed->close();
+
+    // And fought on.
+    for (const char* name : {"hunter.ai", "sniper.ai"})
+        setup->add_ai_file(setup->ai_list()->findItems(QString::fromLatin1(name), Qt::MatchExactly).first());
+    Battle& b = e.w->battle();
+    b.settings.view_mode = ViewMode::TextOnly;
+    b.settings.click_limit = "40";
+    e.w->host().messages.clear();
+    setup->start_battle();
+    if (flag_on_ring) {
+        QCOMPARE(e.w->host().messages, std::vector<std::string>{kChecksumFailure});
+        QCOMPARE(e.w->current_screen(), Screen::Setup);
+        return;
+    }
+    QVERIFY(e.w->host().messages.empty());
+    QVERIFY(!b.summary_text.empty());
+    for (int y = 3; y <= 20; ++y) QCOMPARE(b.arena_grid[15][y], kBarrier);
+    QCOMPARE(b.arena_grid[31][5], kMine);
 }
 
 QTEST_MAIN(TestMapEditor)
