@@ -128,6 +128,9 @@ MapEditorWindow::MapEditorWindow(QtHost& host, Battle& b, QWidget* parent)
     connect(undo_key, &QShortcut::activated, this, &MapEditorWindow::undo);
     connect(redo_key, &QShortcut::activated, this, &MapEditorWindow::redo);
 
+    // Closing the game closes the editor with it: its changes are asked about first.
+    if (parent) parent->installEventFilter(this);
+
     choose_file_ = [this](const QString& preset) {
         if (host_.dialog_mode == DialogMode::Scripted) return preset;
         return QFileDialog::getSaveFileName(this, QStringLiteral("Save map"), preset,
@@ -387,6 +390,14 @@ void MapEditorWindow::choose_brush(char letter) {
 }
 
 bool MapEditorWindow::eventFilter(QObject* o, QEvent* e) {
+    if (o == parent() && e->type() == QEvent::Close && isVisible()) {
+        if (!leave()) {
+            e->ignore();
+            return true;
+        }
+        modified_ = false;  // answered: the editor's own closing asks no more
+        return QWidget::eventFilter(o, e);
+    }
     if (o == palette_button('Z') && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         pod_right_pressed();

@@ -112,6 +112,7 @@ private slots:
     void undo_and_redo_strokes_and_the_check_follows();
     void leaving_with_changes_asks_data();
     void leaving_with_changes_asks();
+    void closing_the_game_asks_about_the_changes_first();
     void new_map_file_starts_from_the_template_and_joins_the_list();
     void test_battle_fights_on_the_edited_map();
     void a_drawn_map_is_listed_previewed_and_fought_on_data();
@@ -355,6 +356,27 @@ void TestMapEditor::leaving_with_changes_asks() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(!e.ed.isNull() && e.ed->isVisible(), still_open);
     if (still_open) QVERIFY(e.ed->modified());
+}
+
+void TestMapEditor::closing_the_game_asks_about_the_changes_first() {
+    Editor e;
+    e.ed->palette_button('9')->click();
+    e.click(e.centre(9, 9));
+    const QString path = e.maps(QStringLiteral("late.map"));
+    bool cancel = true;
+    e.ed->set_file_chooser([&](const QString&) { return cancel ? QString() : path; });
+    // Yes, then the save dialog cancelled: the game stays open.
+    e.w->host().yes_no_answers.push_back(true);
+    e.w->close();
+    QCOMPARE(e.w->host().prompts.back(), std::string("Do you want to save your changes before exiting?"));
+    QVERIFY(e.w->isVisible());
+    QVERIFY(e.ed->isVisible());
+    // Yes and saved: the game closes.
+    cancel = false;
+    e.w->host().yes_no_answers.push_back(true);
+    e.w->close();
+    QVERIFY(!e.w->isVisible());
+    QCOMPARE(split_lines(file_text(path))[9][9], '9');
 }
 
 void TestMapEditor::new_map_file_starts_from_the_template_and_joins_the_list() {
