@@ -146,6 +146,9 @@ void MapEditorWindow::build_options() {
     options_->setFrameShape(QFrame::Panel);
     options_->setFrameShadow(QFrame::Raised);
     options_->setAutoFillBackground(true);
+    // The chosen tile stands out in the palette.
+    options_->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent; padding: 1px; }"
+                                           "QToolButton:checked { border: 2px solid #ffd54f; }"));
     auto* l = new QVBoxLayout(options_);
     l->setContentsMargins(6, 6, 6, 6);
     l->setSpacing(4);
