@@ -20,6 +20,7 @@
 #include "ui/battle_screen.h"
 #include "ui/battle_view.h"
 #include "ui/help/help_screen.h"
+#include "ui/mapeditor/map_editor_window.h"
 #include "ui/qtext.h"
 #include "ui/screen_style.h"
 #include "ui/setup_screen.h"
@@ -278,16 +279,19 @@ void MainWindow::open_editor(const QString& file) {
     editor_->raise();
 }
 
+MapEditorWindow* MainWindow::map_editor_window() const { return map_editor_.data(); }
+
 void MainWindow::open_map_editor() {
     if (!map_editor_) {
-        map_editor_ = new PlaceholderWindow(
-            QStringLiteral("Zentak Map Editor (") + qs(b_.settings.map_file) + QStringLiteral(")"),
-            QStringLiteral("The map editor opens here."), this);
+        map_editor_ = new MapEditorWindow(host_, b_, this);
         map_editor_->setAttribute(Qt::WA_DeleteOnClose);
         map_editor_->setStyleSheet(style_sheet());
+        connect(map_editor_, &MapEditorWindow::mapsChanged, setup_, &SetupScreen::maps_changed);
+    } else if (map_editor_->isVisible()) {
+        map_editor_->raise();
+        return;
     }
-    map_editor_->show();
-    map_editor_->raise();
+    map_editor_->open_map(b_.settings.map_file);
 }
 
 void MainWindow::open_tournament() { show_screen(Screen::Tournament); }

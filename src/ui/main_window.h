@@ -22,6 +22,7 @@ class FollowWindow;
 class StatsWindow;
 class ThreeDWindow;
 class PlaceholderWindow;
+class MapEditorWindow;
 
 enum class Screen { Title, Setup, Battle, Summary, Watch, Tournament, Help };
 
@@ -64,6 +65,8 @@ public:
     ThreeDWindow* threed_window() const { return threed_; }
     // The program editor's window, once opened.
     QWidget* editor_window() const;
+    // The map editor's window, once opened.
+    MapEditorWindow* map_editor_window() const;
     bool battle_running() const { return in_battle_; }
     // The outcome of the unattended run (NoScenario when none was asked).
     RunOutcome unattended_outcome() const { return unattended_; }
@@ -119,7 +122,8 @@ private:
     FollowWindow* follow_ = nullptr;
     StatsWindow* stats_ = nullptr;
     ThreeDWindow* threed_ = nullptr;
-    QPointer<PlaceholderWindow> editor_, map_editor_;
+    QPointer<PlaceholderWindow> editor_;
+    QPointer<MapEditorWindow> map_editor_;
     Screen screen_ = Screen::Title;
     Screen before_help_ = Screen::Setup;  // where "&Close" of the help returns to
     bool activated_ = false;
