@@ -22,6 +22,8 @@
 #include "ui/side_windows.h"
 #include "ui/summary_screen.h"
 #include "ui/title_screen.h"
+#include "ui/replay/replay_window.h"
+#include "ui/tournament/tournament_screen.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -72,17 +74,14 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     battle_screen_ = new BattleScreen(host_, b_, stack_);
     summary_ = new SummaryScreen(host_, b_, stack_);
     watch_ = new WatchScreen(host_, b_, stack_);
-    tournament_ = placeholder_page(QStringLiteral("Tournament mode"),
-                                   QStringLiteral("Tournaments run from the command line tool for now:\n"
-                                                  "zentak-cli tournament FILE.ai ..."),
-                                   stack_, [this] { show_screen(Screen::Setup); });
+    tournament_ = new TournamentScreen(host_, b_, stack_);
     help_ = placeholder_page(QStringLiteral("How to play Zentak"),
                              QStringLiteral("Program your Vorkins in the A.I. editor, put up to ten of them on the "
                                             "battle list, choose a map and press \"Start battle simulation!\"."),
                              stack_, [this] { show_screen(Screen::Setup); });
     for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(setup_),
                        static_cast<QWidget*>(battle_screen_), static_cast<QWidget*>(summary_),
-                       static_cast<QWidget*>(watch_), tournament_, help_})
+                       static_cast<QWidget*>(watch_), static_cast<QWidget*>(tournament_), help_})
         stack_->addWidget(w);
 
     // The follow camera is a window of its own: the main window is minimised
@@ -104,6 +103,20 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     connect(setup_, &SetupScreen::lastSummaryRequested, this, &MainWindow::show_last_summary);
     connect(setup_, &SetupScreen::exitRequested, this, &MainWindow::exit_setup);
     connect(setup_, &SetupScreen::tournamentRequested, this, &MainWindow::open_tournament);
+    connect(setup_, &SetupScreen::replayRequested, this, &MainWindow::open_replay);
+    connect(tournament_, &TournamentScreen::closeRequested, this, [this] {
+        setup_->show_settings();
+        show_screen(Screen::Setup);
+    });
+    connect(tournament_, &TournamentScreen::runningChanged, this, [this](bool running) {
+        // The chain of battles is one long battle to the window: closing it
+        // waits for the battle's end, and the window takes the battle's size.
+        in_battle_ = running;
+        apply_window_size(running ? b_.settings.view_size : 1);
+        if (running) return;
+        setup_->show_settings();
+        if (upondeath == -1) close();  // closed while the chain ran
+    });
     connect(setup_, &SetupScreen::mapEditorRequested, this, &MainWindow::open_map_editor);
     connect(setup_, &SetupScreen::programEditorRequested, this, &MainWindow::open_editor);
     connect(setup_, &SetupScreen::helpRequested, this, &MainWindow::open_help);
@@ -263,7 +276,25 @@ void MainWindow::open_map_editor() {
     map_editor_->raise();
 }
 
-void MainWindow::open_tournament() { show_screen(Screen::Tournament); }
+void MainWindow::open_tournament() {
+    // Tournaments are watched in two dimensions.
+    if (b_.settings.view_mode == ViewMode::View3D) {
+        b_.settings.view_mode = ViewMode::BirdsEye2D;
+        savesettings(b_);
+        setup_->show_settings();
+    }
+    show_screen(Screen::Tournament);
+}
+
+void MainWindow::open_replay() {
+    if (!replay_) {
+        replay_ = new ReplayWindow(host_, b_, this);
+        replay_->setStyleSheet(style_sheet());
+    }
+    replay_->refresh_lists();
+    replay_->show();
+    replay_->raise();
+}
 
 void MainWindow::open_help() { show_screen(Screen::Help); }
 
@@ -402,6 +433,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     threed_->hide();
     if (editor_) editor_->close();
     if (map_editor_) map_editor_->close();
+    if (replay_) replay_->close_windows();
     host_.close_sounds();
     host_.stop_music();
     e->accept();

@@ -310,6 +310,8 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     connect(more, &QPushButton::clicked, this, &SetupScreen::show_settings_panel);
     auto* tournament = new QPushButton(QStringLiteral("&Tournament mode"), main_page_);
     connect(tournament, &QPushButton::clicked, this, &SetupScreen::tournamentRequested);
+    auto* replay = new QPushButton(QStringLiteral("&View recorded battles"), main_page_);
+    connect(replay, &QPushButton::clicked, this, &SetupScreen::replayRequested);
     auto* map_editor = new QPushButton(QStringLiteral("&Map editor"), main_page_);
     connect(map_editor, &QPushButton::clicked, this, &SetupScreen::mapEditorRequested);
     auto* help = new QPushButton(QStringLiteral("&Help"), main_page_);
@@ -322,6 +324,7 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     bar->addWidget(tournament, 1, 0);
     bar->addWidget(map_editor, 1, 1);
     bar->addWidget(help, 1, 2);
+    bar->addWidget(replay, 1, 3);
     bar->addWidget(exit, 1, 4);
     outer->addLayout(bar);
 
