@@ -177,7 +177,6 @@ ReplayWindow::ReplayWindow(QtHost& host, Battle& b, QWidget* parent)
         auto* r = new QRadioButton(mark_box);
         r->setObjectName(QStringLiteral("mark%1").arg(s));
         r->setFont(fixed_font());
-        r->setAutoFillBackground(true);
         group->addButton(r, s);
         marks_[static_cast<size_t>(s - 1)] = r;
         ml->addWidget(r);
@@ -281,14 +280,14 @@ void ReplayWindow::refresh_lists() {
 void ReplayWindow::show_options() {
     for (int s = 1; s <= kMaxUnits; ++s) {
         QRadioButton* r = marks_[static_cast<size_t>(s - 1)];
-        QPalette pal = r->palette();
-        OptionColour c = player_ ? player_->option_colour(s)
-                                 : (s % 2 == 1 ? OptionColour::White : OptionColour::LightGreen);
-        pal.setColor(QPalette::Window, c == OptionColour::White        ? QColor(255, 255, 255)
-                                       : c == OptionColour::LightGreen ? QColor(192, 255, 192)
-                                                                       : palette().color(QPalette::Button));
-        pal.setColor(QPalette::WindowText, Qt::black);
-        r->setPalette(pal);
+        const OptionColour c = player_ ? player_->option_colour(s)
+                                       : (s % 2 == 1 ? OptionColour::White : OptionColour::LightGreen);
+        // The standard colour is the window's own button look.
+        const QString sheet = c == OptionColour::White ? QStringLiteral("QRadioButton { background: #ffffff; color: #000000; }")
+                              : c == OptionColour::LightGreen
+                                  ? QStringLiteral("QRadioButton { background: #c0ffc0; color: #000000; }")
+                                  : QString();
+        if (r->styleSheet() != sheet) r->setStyleSheet(sheet);
         if (player_) r->setText(qs(player_->option_caption(s)));
     }
 }

@@ -39,6 +39,8 @@ SelectionDialog::SelectionDialog(QtHost& host, Battle& b, QWidget* parent)
     for (const QString& f : {home, ai_folder})
         if (drives_->findText(f) < 0) drives_->addItem(f);
     connect(drives_, &QComboBox::textActivated, this, &SelectionDialog::open_folder);
+    folder_label_ = new QLabel(nest);
+    folder_label_->setWordWrap(true);
     folders_ = new QListWidget(nest);
     connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         open_folder(QDir::cleanPath(QDir(folder_).filePath(item->text())));
@@ -46,6 +48,7 @@ SelectionDialog::SelectionDialog(QtHost& host, Battle& b, QWidget* parent)
     files_ = new QListWidget(nest);
     files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     nl->addWidget(drives_);
+    nl->addWidget(folder_label_);
     nl->addWidget(folders_, 1);
     nl->addWidget(new QLabel(QStringLiteral("*.ai"), nest));
     nl->addWidget(files_, 2);
@@ -73,6 +76,9 @@ SelectionDialog::SelectionDialog(QtHost& host, Battle& b, QWidget* parent)
     auto* entries_box = new QGroupBox(QStringLiteral("Tournament Vorkins"), this);
     auto* el = new QVBoxLayout(entries_box);
     entry_list_ = new QListWidget(entries_box);
+    // Long paths show their file name; the whole path is in the tooltip.
+    entry_list_->setTextElideMode(Qt::ElideLeft);
+    entry_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     el->addWidget(entry_list_);
     outer->addWidget(entries_box, 1);
 
@@ -88,6 +94,17 @@ void SelectionDialog::open_folder(const QString& path) {
     QDir dir(path);
     if (!dir.exists()) return;
     folder_ = QDir::cleanPath(dir.absolutePath());
+    folder_label_->setText(QDir::toNativeSeparators(folder_));
+    // The drive (or starting place) the folder lies on.
+    int best = -1, best_len = -1;
+    for (int i = 0; i < drives_->count(); ++i) {
+        const QString root = QDir::fromNativeSeparators(drives_->itemText(i));
+        if (folder_.startsWith(root) && root.size() > best_len) {
+            best = i;
+            best_len = static_cast<int>(root.size());
+        }
+    }
+    if (best >= 0) drives_->setCurrentIndex(best);
     folders_->clear();
     if (!dir.isRoot()) folders_->addItem(QStringLiteral(".."));
     folders_->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
@@ -101,7 +118,9 @@ void SelectionDialog::add_selected() {
     for (int i = 0; i < files_->count(); ++i) {
         QListWidgetItem* item = files_->item(i);
         if (!item->isSelected()) continue;
-        entry_list_->addItem(QDir::toNativeSeparators(folder_) + QLatin1Char('\\') + item->text());
+        const QString entry = QDir::toNativeSeparators(folder_) + QLatin1Char('\\') + item->text();
+        entry_list_->addItem(entry);
+        entry_list_->item(entry_list_->count() - 1)->setToolTip(entry);
     }
     files_->clearSelection();
     start_->setEnabled(true);

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -50,6 +51,7 @@ private:
     Battle& b_;
     QString folder_;
     QComboBox* drives_ = nullptr;
+    QLabel* folder_label_ = nullptr;
     QListWidget* folders_ = nullptr;
     QListWidget* files_ = nullptr;
     QListWidget* entry_list_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/tournament/tournament_screen.h"
 
 #include <QCheckBox>
+#include <cctype>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,6 +47,15 @@ QString entry_name(const std::string& path) {
     return qs(cut == std::string::npos ? t : t.substr(cut + 1));
 }
 
+// The name a unit gave itself, without the "#01 " of the slot it had.
+QString unit_label(const TournamentProgress::Standing& st) {
+    if (trim(st.unit_name).empty()) return entry_name(st.ai_file);
+    const std::string& n = st.unit_name;
+    const bool numbered = n.size() > 4 && n[0] == '#' && std::isdigit(static_cast<unsigned char>(n[1])) &&
+                          std::isdigit(static_cast<unsigned char>(n[2])) && n[3] == ' ';
+    return qs(trim(numbered ? n.substr(4) : n));
+}
+
 // A number cell that sorts as a number.
 QTableWidgetItem* number_item(long long v) {
     auto* item = new QTableWidgetItem;
@@ -77,8 +87,14 @@ StandingsTable::StandingsTable(QWidget* parent) : QWidget(parent) {
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    table_->setWordWrap(false);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    QHeaderView* header = table_->horizontalHeader();
+    for (int c : {0, 2, 4}) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    // Rank order until the player clicks a column.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
     l->addWidget(table_, 1);
 }
@@ -101,8 +117,7 @@ void StandingsTable::show_progress(const TournamentProgress& p) {
     int row = 0;
     for (const TournamentProgress::Standing* s : ranked) {
         table_->setItem(row, 0, number_item(s->entry));
-        QString name = s->unit_name.empty() ? entry_name(s->ai_file) : qs(s->unit_name);
-        auto* who = new QTableWidgetItem(name);
+        auto* who = new QTableWidgetItem(unit_label(*s));
         who->setToolTip(qs(s->ai_file));
         table_->setItem(row, 1, who);
         table_->setItem(row, 2, number_item(s->battles));
@@ -113,8 +128,7 @@ void StandingsTable::show_progress(const TournamentProgress& p) {
         ++row;
     }
     table_->setSortingEnabled(true);
-    if (column >= 0 && column < table_->columnCount() && table_->horizontalHeader()->isSortIndicatorShown())
-        table_->sortItems(column, order);
+    if (column >= 0 && column < table_->columnCount()) table_->sortItems(column, order);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,8 +210,7 @@ void BracketView::paintEvent(QPaintEvent*) {
             QString name = QStringLiteral("?");
             if (who.entry >= 1 && static_cast<size_t>(who.entry) <= progress_.standings.size()) {
                 const auto& st = progress_.standings[static_cast<size_t>(who.entry - 1)];
-                name = st.unit_name.empty() ? entry_name(st.ai_file) : qs(st.unit_name);
-                name = QStringLiteral("%1 %2").arg(who.entry).arg(name);
+                name = QStringLiteral("%1 %2").arg(who.entry).arg(unit_label(st));
             }
             const QString place = who.place ? place_text(who.place) : QString();
             const QRectF line(box.left() + 4, box.top() + 2 + kLineH * (1 + static_cast<double>(c)), box.width() - 8,
