@@ -281,6 +281,9 @@ std::string tournament_progress_line(const TournamentProgress& p) {
     std::string line = "Battle " + plain_text(static_cast<long long>(p.battles.size())) + " of " +
                        plain_text(std::max<long long>(p.expected_battles, static_cast<long long>(p.battles.size()))) +
                        " (" + plain_text(fought) + " fought)";
+    if (p.battles.empty())
+        line = "Tournament of " + plain_text(static_cast<long long>(p.standings.size())) + " Vorkins in groups of " +
+               plain_text(p.group_size) + ": " + plain_text(p.expected_battles) + " battles";
     if (p.complete) line = "Tournament complete: " + plain_text(fought) + " battles fought";
     return line;
 }

@@ -87,7 +87,7 @@ private:
 // the chain.
 int run_tournament(Battle& b, int group_size, TournamentProgress* progress = nullptr);
 
-// One line for a terminal: "Battle 3 of 5: 2 of 11 Vorkins left" style.
+// One line for a terminal and the progress bar: "Battle 2 of 3 (1 fought)".
 std::string tournament_progress_line(const TournamentProgress& p);
 
 // The three header lines of the contest file for a moment (seconds since

@@ -425,6 +425,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         // The battle finishes its click, produces its summary and then the
         // window closes (start_battle sees upondeath).
         b_.battle_active = 0;
+        if (b_.tournament_mode) b_.use_options = 0;  // and no further battle of the chain
         e->ignore();
         return;
     }

@@ -191,6 +191,7 @@ TEST(Tournament, ProgressFollowsEveryEntryThroughItsBattles) {
     EXPECT_EQ(ranked.front()->places.back(), 1);
     // Start and end of each battle, the beginning and the end.
     EXPECT_EQ(lines.size(), static_cast<size_t>(2 * battles + 2));
+    EXPECT_EQ(lines[0], "Tournament of 12 Vorkins in groups of 6: 3 battles");
     EXPECT_EQ(lines[1], "Battle 1 of 3 (0 fought)");
     EXPECT_TRUE(starts_with(lines[2], "Battle 1 of ") && ends_with(lines[2], " (1 fought)")) << lines[2];
     EXPECT_EQ(lines.back(), "Tournament complete: " + std::to_string(battles) + " battles fought");

@@ -79,6 +79,7 @@ private slots:
     void randomize_counts_in_the_caption();
     void tournament_from_the_screen_matches_the_command_line();
     void cancelling_a_battle_ends_the_chain();
+    void closing_the_window_ends_the_chain();
     void three_d_view_turns_to_birds_eye();
 };
 
@@ -324,6 +325,34 @@ void TournamentTest::cancelling_a_battle_ends_the_chain() {
     QCOMPARE(w->current_screen(), Screen::Tournament);
     QVERIFY(w->battle().tournament_log.find("Tournament Battle: 2") == std::string::npos);
     QVERIFY(!w->battle_running());
+}
+
+void TournamentTest::closing_the_window_ends_the_chain() {
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path(), 4);
+    w->open_battle_setup();
+    w->battle().settings.click_limit = "400";
+    w->open_tournament();
+    TournamentScreen* screen = w->tournament_screen();
+    connect(screen, &TournamentScreen::selectionOpened, [&](SelectionDialog* d) {
+        QTimer::singleShot(0, d, [&, d] {
+            add_entries(d, 12);
+            w->host().yes_no_answers = {false};
+            d->start_tournament();
+        });
+    });
+    bool closed = false;
+    connect(&w->host(), &QtHost::panelShown, [&](UiPanel p, bool on) {
+        if (p != UiPanel::BattleFrame || !on || closed) return;
+        closed = true;
+        QTimer::singleShot(20, [&] { w->close(); });
+    });
+    screen->select_vorkins();
+    QVERIFY(closed);
+    // The battle on screen ends, no other starts, and the window closes.
+    QCOMPARE(static_cast<int>(screen->progress().battles.size()), 1);
+    QVERIFY(!w->isVisible());
 }
 
 void TournamentTest::three_d_view_turns_to_birds_eye() {
