@@ -27,6 +27,8 @@
 #include "ui/side_windows.h"
 #include "ui/summary_screen.h"
 #include "ui/title_screen.h"
+#include "ui/replay/replay_window.h"
+#include "ui/tournament/tournament_screen.h"
 #include "util/failure.h"
 #include "util/files.h"
 #include "util/numtext.h"
@@ -38,21 +40,6 @@ namespace {
 // zentak_config.ini key of the slow-down slider's position.
 constexpr const char* kSlowDownKey = "slowdown=";
 
-QWidget* placeholder_page(const QString& caption, const QString& text, QWidget* parent,
-                          const std::function<void()>& close) {
-    auto* w = new QWidget(parent);
-    auto* l = new QVBoxLayout(w);
-    auto* t = new QLabel(caption, w);
-    t->setObjectName(QStringLiteral("screenTitle"));
-    auto* body = new QLabel(text, w);
-    body->setWordWrap(true);
-    auto* btn = new QPushButton(QStringLiteral("&Close"), w);
-    QObject::connect(btn, &QPushButton::clicked, w, close);
-    l->addWidget(t);
-    l->addWidget(body, 1);
-    l->addWidget(btn, 0, Qt::AlignRight);
-    return w;
-}
 }  // namespace
 
 MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(parent), options_(options) {
@@ -83,15 +70,12 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     battle_screen_ = new BattleScreen(host_, b_, stack_);
     summary_ = new SummaryScreen(host_, b_, stack_);
     watch_ = new WatchScreen(host_, b_, stack_);
-    tournament_ = placeholder_page(QStringLiteral("Tournament mode"),
-                                   QStringLiteral("Tournaments run from the command line tool for now:\n"
-                                                  "zentak-cli tournament FILE.ai ..."),
-                                   stack_, [this] { show_screen(Screen::Setup); });
+    tournament_ = new TournamentScreen(host_, b_, stack_);
     auto* help = new HelpScreen(options_.home, stack_);
     help_ = help;
     for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(setup_),
                        static_cast<QWidget*>(battle_screen_), static_cast<QWidget*>(summary_),
-                       static_cast<QWidget*>(watch_), tournament_, help_})
+                       static_cast<QWidget*>(watch_), static_cast<QWidget*>(tournament_), help_})
         stack_->addWidget(w);
 
     // The follow camera is a window of its own: the main window is minimised
@@ -113,6 +97,26 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     connect(setup_, &SetupScreen::lastSummaryRequested, this, &MainWindow::show_last_summary);
     connect(setup_, &SetupScreen::exitRequested, this, &MainWindow::exit_setup);
     connect(setup_, &SetupScreen::tournamentRequested, this, &MainWindow::open_tournament);
+    connect(setup_, &SetupScreen::replayRequested, this, &MainWindow::open_replay);
+    connect(tournament_, &TournamentScreen::closeRequested, this, [this] {
+        setup_->show_settings();
+        show_screen(Screen::Setup);
+    });
+    connect(tournament_, &TournamentScreen::runningChanged, this, [this](bool running) {
+        // The chain of battles is one long battle to the window: closing it
+        // waits for the battle's end, and the window takes the battle's size.
+        in_battle_ = running;
+        apply_window_size(running ? b_.settings.view_size : 1);
+        if (running) {
+            stats_->hide();
+            b_.stats_on = false;
+            battle_screen_->view()->set_names_shown(b_.settings.show_names &&
+                                                    b_.settings.view_mode == ViewMode::BirdsEye2D);
+            return;
+        }
+        setup_->show_settings();
+        if (upondeath == -1) close();  // closed while the chain ran
+    });
     connect(setup_, &SetupScreen::mapEditorRequested, this, &MainWindow::open_map_editor);
     connect(setup_, &SetupScreen::programEditorRequested, this, &MainWindow::open_editor);
     connect(setup_, &SetupScreen::helpRequested, this, &MainWindow::open_help);
@@ -294,7 +298,25 @@ void MainWindow::open_map_editor() {
     map_editor_->open_map(b_.settings.map_file);
 }
 
-void MainWindow::open_tournament() { show_screen(Screen::Tournament); }
+void MainWindow::open_tournament() {
+    // Tournaments are watched in two dimensions.
+    if (b_.settings.view_mode == ViewMode::View3D) {
+        b_.settings.view_mode = ViewMode::BirdsEye2D;
+        savesettings(b_);
+        setup_->show_settings();
+    }
+    show_screen(Screen::Tournament);
+}
+
+void MainWindow::open_replay() {
+    if (!replay_) {
+        replay_ = new ReplayWindow(host_, b_, this);
+        replay_->setStyleSheet(style_sheet());
+    }
+    replay_->refresh_lists();
+    replay_->show();
+    replay_->raise();
+}
 
 void MainWindow::open_help() {
     if (screen_ != Screen::Help) before_help_ = screen_;
@@ -429,6 +451,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         // The battle finishes its click, produces its summary and then the
         // window closes (start_battle sees upondeath).
         b_.battle_active = 0;
+        if (b_.tournament_mode) b_.use_options = 0;  // and no further battle of the chain
         e->ignore();
         return;
     }
@@ -437,6 +460,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     threed_->hide();
     if (editor_) editor_->close();
     if (map_editor_) map_editor_->close();
+    if (replay_) replay_->close_windows();
     host_.close_sounds();
     host_.stop_music();
     e->accept();

@@ -23,6 +23,8 @@ class StatsWindow;
 class ThreeDWindow;
 class PlaceholderWindow;
 class MapEditorWindow;
+class TournamentScreen;
+class ReplayWindow;
 
 enum class Screen { Title, Setup, Battle, Summary, Watch, Tournament, Help };
 
@@ -61,6 +63,8 @@ public:
     SummaryScreen* summary_screen() const { return summary_; }
     WatchScreen* watch_screen() const { return watch_; }
     FollowWindow* follow_window() const { return follow_; }
+    TournamentScreen* tournament_screen() const { return tournament_; }
+    ReplayWindow* replay_window() const { return replay_; }
     StatsWindow* stats_window() const { return stats_; }
     ThreeDWindow* threed_window() const { return threed_; }
     // The program editor's window, once opened.
@@ -91,6 +95,7 @@ public slots:
     void toggle_statistics();
     void open_follow_cam();
     void open_tournament();
+    void open_replay();
     void open_map_editor();
     void open_help();
 
@@ -117,7 +122,8 @@ private:
     BattleScreen* battle_screen_ = nullptr;
     SummaryScreen* summary_ = nullptr;
     WatchScreen* watch_ = nullptr;
-    QWidget* tournament_ = nullptr;
+    TournamentScreen* tournament_ = nullptr;
+    ReplayWindow* replay_ = nullptr;
     QWidget* help_ = nullptr;
     FollowWindow* follow_ = nullptr;
     StatsWindow* stats_ = nullptr;

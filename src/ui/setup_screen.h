@@ -65,6 +65,7 @@ signals:
     void lastSummaryRequested();
     void exitRequested();
     void tournamentRequested();
+    void replayRequested();
     void mapEditorRequested();
     void programEditorRequested(const QString& file);
     void helpRequested();
