@@ -1,8 +1,11 @@
 #include "viewer3d/arena_view.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLPaintDevice>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -32,15 +35,22 @@ void main() {
 }
 )";
 
+// Two programs: the floor samples its picture, everything else only
+// passes its colour on (software renderers pay for every texture read).
 const char* const kFragmentShader = R"(
 varying vec4 v_colour;
 varying vec2 v_uv;
-uniform sampler2D u_texture;
-uniform float u_textured;
 void main() {
-    vec4 c = v_colour;
-    if (u_textured > 0.5) c.rgb *= texture2D(u_texture, v_uv).rgb;
-    gl_FragColor = c;
+    gl_FragColor = v_colour;
+}
+)";
+
+const char* const kFloorFragmentShader = R"(
+varying vec4 v_colour;
+varying vec2 v_uv;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = vec4(v_colour.rgb * texture2D(u_texture, v_uv).rgb, v_colour.a);
 }
 )";
 
@@ -52,10 +62,7 @@ QString shader_source(const char* body, bool es, bool fragment) {
 
 }  // namespace
 
-ArenaView::ArenaView(QWidget* parent) : QOpenGLWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(320, 240);
-}
+ArenaView::ArenaView() : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate) {}
 
 ArenaView::~ArenaView() {
     if (!gl_ready_) return;
@@ -124,13 +131,15 @@ QMatrix4x4 ArenaView::view_projection() const {
 void ArenaView::initializeGL() {
     initializeOpenGLFunctions();
     const bool es = QOpenGLContext::currentContext()->isOpenGLES();
-    program_.addShaderFromSourceCode(QOpenGLShader::Vertex, shader_source(kVertexShader, es, false));
-    program_.addShaderFromSourceCode(QOpenGLShader::Fragment, shader_source(kFragmentShader, es, true));
-    program_.bindAttributeLocation("a_pos", 0);
-    program_.bindAttributeLocation("a_normal", 1);
-    program_.bindAttributeLocation("a_colour", 2);
-    program_.bindAttributeLocation("a_uv", 3);
-    program_.link();
+    for (auto [program, fragment] : {std::pair{&program_, kFragmentShader}, std::pair{&floor_program_, kFloorFragmentShader}}) {
+        program->addShaderFromSourceCode(QOpenGLShader::Vertex, shader_source(kVertexShader, es, false));
+        program->addShaderFromSourceCode(QOpenGLShader::Fragment, shader_source(fragment, es, true));
+        program->bindAttributeLocation("a_pos", 0);
+        program->bindAttributeLocation("a_normal", 1);
+        program->bindAttributeLocation("a_colour", 2);
+        program->bindAttributeLocation("a_uv", 3);
+        program->link();
+    }
     for (QOpenGLBuffer* b : {&static_buffer_, &floor_buffer_, &moment_buffer_, &clear_buffer_}) b->create();
     moment_buffer_.setUsagePattern(QOpenGLBuffer::StreamDraw);
     clear_buffer_.setUsagePattern(QOpenGLBuffer::StreamDraw);
@@ -152,35 +161,47 @@ void ArenaView::upload_static() {
     floor_texture_.reset();
     if (!floor_picture_.isNull()) {
         floor_texture_ = std::make_unique<QOpenGLTexture>(floor_picture_.mirrored(false, false));
-        floor_texture_->setMinificationFilter(QOpenGLTexture::Linear);
+        floor_texture_->setMinificationFilter(QOpenGLTexture::LinearMipMapNearest);
         floor_texture_->setMagnificationFilter(QOpenGLTexture::Linear);
         floor_texture_->setWrapMode(QOpenGLTexture::ClampToEdge);
     }
     static_dirty_ = false;
 }
 
-void ArenaView::draw(QOpenGLBuffer& buffer, int count, bool textured) {
+void ArenaView::draw(QOpenGLBuffer& buffer, int count) {
     if (count == 0) return;
     buffer.bind();
-    program_.setUniformValue("u_textured", textured ? 1.0f : 0.0f);
     const int stride = sizeof(Vertex);
-    program_.enableAttributeArray(0);
-    program_.enableAttributeArray(1);
-    program_.enableAttributeArray(2);
-    program_.enableAttributeArray(3);
-    program_.setAttributeBuffer(0, GL_FLOAT, offsetof(Vertex, x), 3, stride);
-    program_.setAttributeBuffer(1, GL_FLOAT, offsetof(Vertex, nx), 3, stride);
+    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, nx)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    program_.setAttributeBuffer(3, GL_FLOAT, offsetof(Vertex, u), 2, stride);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glDrawArrays(GL_TRIANGLES, 0, count);
     buffer.release();
 }
 
-void ArenaView::paintGL() {
+void ArenaView::paintGL() { paint_frame(); }
+
+QImage ArenaView::render_frame() {
+    if (!isValid() || width() <= 0 || height() <= 0) return {};
+    makeCurrent();
+    QOpenGLFramebufferObject fbo(size() * devicePixelRatio(), QOpenGLFramebufferObject::CombinedDepthStencil);
+    fbo.bind();
+    paint_frame();
+    fbo.release();
+    QImage image = fbo.toImage();
+    doneCurrent();
+    return image;
+}
+
+void ArenaView::paint_frame() {
     ++frames_;
+    const qreal dpr = devicePixelRatio();
+    glViewport(0, 0, static_cast<GLsizei>(width() * dpr), static_cast<GLsizei>(height() * dpr));
     glClearColor(0.05f, 0.06f, 0.09f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!scene_ || !program_.isLinked()) return;
+    if (!scene_ || !program_.isLinked() || !floor_program_.isLinked()) return;
     if (static_dirty_) upload_static();
 
     moment_.clear();
@@ -193,17 +214,24 @@ void ArenaView::paintGL() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    const QVector3D light = QVector3D(0.35f, 1.0f, 0.55f).normalized();
+    QOpenGLShaderProgram& floor = floor_texture_ ? floor_program_ : program_;
+    floor.bind();
+    floor.setUniformValue("u_mvp", vp);
+    floor.setUniformValue("u_light", light);
+    if (floor_texture_) {
+        floor.setUniformValue("u_texture", 0);
+        floor_texture_->bind(0);
+    }
+    draw(floor_buffer_, floor_count_);
+    if (floor_texture_) floor_texture_->release(0);
     program_.bind();
     program_.setUniformValue("u_mvp", vp);
-    program_.setUniformValue("u_light", QVector3D(0.35f, 1.0f, 0.55f).normalized());
-    program_.setUniformValue("u_texture", 0);
-    if (floor_texture_) floor_texture_->bind(0);
-    draw(floor_buffer_, floor_count_, floor_texture_ != nullptr);
-    if (floor_texture_) floor_texture_->release(0);
-    draw(static_buffer_, static_count_, false);
+    program_.setUniformValue("u_light", light);
+    draw(static_buffer_, static_count_);
     moment_buffer_.bind();
     moment_buffer_.allocate(moment_.vertices.data(), static_cast<int>(moment_.vertices.size() * sizeof(Vertex)));
-    draw(moment_buffer_, static_cast<int>(moment_.vertices.size()), false);
+    draw(moment_buffer_, static_cast<int>(moment_.vertices.size()));
 
     // See-through things last, without writing depth.
     glEnable(GL_BLEND);
@@ -211,11 +239,11 @@ void ArenaView::paintGL() {
     glDepthMask(GL_FALSE);
     clear_buffer_.bind();
     clear_buffer_.allocate(clear_.vertices.data(), static_cast<int>(clear_.vertices.size() * sizeof(Vertex)));
-    draw(clear_buffer_, static_cast<int>(clear_.vertices.size()), false);
+    draw(clear_buffer_, static_cast<int>(clear_.vertices.size()));
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    for (int a = 0; a < 4; ++a) program_.disableAttributeArray(a);
+    for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
     program_.release();
 
     paint_labels(vp);
@@ -223,10 +251,14 @@ void ArenaView::paintGL() {
 
 void ArenaView::paint_labels(const QMatrix4x4& vp) {
     if (!options_.names && !options_.overlay) return;
-    QPainter p(this);
+    // Painted into whatever frame buffer is bound: the window's or a grab's.
+    QOpenGLPaintDevice device(size() * devicePixelRatio());
+    device.setDevicePixelRatio(devicePixelRatio());
+    QPainter p(&device);
     p.setRenderHint(QPainter::TextAntialiasing);
+    const QFont base = QGuiApplication::font();
     if (options_.names) {
-        QFont f = font();
+        QFont f = base;
         f.setBold(true);
         p.setFont(f);
         const QFontMetrics fm(f);
@@ -247,7 +279,7 @@ void ArenaView::paint_labels(const QMatrix4x4& vp) {
     }
     if (options_.overlay) {
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPointSizeF(std::max(8.0, font().pointSizeF()));
+        mono.setPointSizeF(std::max(8.0, base.pointSizeF()));
         p.setFont(mono);
         const QFontMetrics fm(mono);
         const auto rows = scene_->status(time_);
@@ -312,6 +344,8 @@ void ArenaView::mouseMoveEvent(QMouseEvent* e) {
     }
     update();
 }
+
+void ArenaView::keyPressEvent(QKeyEvent* e) { emit key_pressed(e); }
 
 void ArenaView::wheelEvent(QWheelEvent* e) {
     const float steps = static_cast<float>(e->angleDelta().y()) / 120.0f;

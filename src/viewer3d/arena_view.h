@@ -1,13 +1,15 @@
 #pragma once
-// The 3D picture: uploads the scene's triangle lists and draws them with one
-// small shader, then names and the status overlay with QPainter on top.
+// The 3D picture: uploads the scene's triangle lists and draws them with two
+// small shaders, then names and the status overlay with QPainter on top.
 // Mouse: left drag orbits, right (or middle) drag pans, the wheel zooms.
+// A window of its own (embedded in the main window): it draws straight into
+// its surface, with no composing pass, which software renderers feel.
 #include <QImage>
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
-#include <QOpenGLWidget>
+#include <QOpenGLWindow>
 #include <QPoint>
 #include <memory>
 
@@ -22,10 +24,10 @@ struct Camera {
     float distance = 45.0f;
 };
 
-class ArenaView : public QOpenGLWidget, protected QOpenGLFunctions {
+class ArenaView : public QOpenGLWindow, protected QOpenGLFunctions {
     Q_OBJECT
 public:
-    explicit ArenaView(QWidget* parent = nullptr);
+    ArenaView();
     ~ArenaView() override;
 
     // The script to show (kept by the caller) and the floor picture (may be null).
@@ -42,6 +44,12 @@ public:
 
     // Frames drawn so far (for the frame-rate benchmark).
     long long frames_drawn() const { return frames_; }
+    // The picture of the current moment, drawn off the screen at the view's
+    // size exactly as the screen gets it; null before the view is shown.
+    QImage render_frame();
+
+signals:
+    void key_pressed(QKeyEvent* e);
 
 protected:
     void initializeGL() override;
@@ -50,13 +58,15 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QMatrix4x4 view_projection() const;
     Camera effective_camera() const;
     void upload_static();
-    void draw(QOpenGLBuffer& buffer, int count, bool textured);
+    void draw(QOpenGLBuffer& buffer, int count);
     void paint_labels(const QMatrix4x4& vp);
+    void paint_frame();
 
     const Scene* scene_ = nullptr;
     QImage floor_picture_;
@@ -68,7 +78,7 @@ private:
 
     bool gl_ready_ = false;
     bool static_dirty_ = true;
-    QOpenGLShaderProgram program_;
+    QOpenGLShaderProgram program_, floor_program_;
     QOpenGLBuffer static_buffer_{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer floor_buffer_{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer moment_buffer_{QOpenGLBuffer::VertexBuffer};

@@ -17,7 +17,6 @@
 int main(int argc, char** argv) {
     QSurfaceFormat format;
     format.setDepthBufferSize(24);
-    format.setSamples(4);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zentak 3D"));

@@ -38,8 +38,13 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    view_ = new ArenaView(central);
-    layout->addWidget(view_, 1);
+    view_ = new ArenaView;
+    view_box_ = QWidget::createWindowContainer(view_, central);
+    view_box_->setMinimumSize(320, 240);
+    view_box_->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(view_box_, 1);
+    // Keys pressed over the picture reach the window's shortcuts.
+    connect(view_, &ArenaView::key_pressed, this, [this](QKeyEvent* e) { keyPressEvent(e); });
 
     auto* bar = new QWidget(central);
     auto* row = new QHBoxLayout(bar);

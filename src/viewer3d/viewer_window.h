@@ -29,6 +29,7 @@ public:
 
     const BattleScript& script() const { return script_; }
     ArenaView* view() const { return view_; }
+    QWidget* view_box() const { return view_box_; }  // the view's place among the widgets
     double time() const { return view_->time(); }
     int click() const { return Scene::click_at(view_->time()); }
     bool playing() const { return playing_; }
@@ -68,6 +69,7 @@ private:
     BattleScript script_;
     std::unique_ptr<Scene> scene_;
     ArenaView* view_ = nullptr;
+    QWidget* view_box_ = nullptr;
     QPushButton* play_button_ = nullptr;
     QPushButton* step_button_ = nullptr;
     QComboBox* speed_box_ = nullptr;

@@ -5,6 +5,8 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_viewer3d_fps
 // The script is the shipped ten-unit melee; the battle plays at 8 clicks a
 // second while the frames are counted. Prints each run and the median.
+// --samples N: multisampling (default none, as zentak3d draws); --bare: no
+// names, overlay or flashes.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSurfaceFormat>
@@ -18,9 +20,13 @@
 using namespace zentak::viewer;
 
 int main(int argc, char** argv) {
-    int samples = 4;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--samples") samples = std::max(0, std::atoi(argv[i + 1]));
+    int samples = 0;
+    SceneOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--samples" && i + 1 < argc) samples = std::max(0, std::atoi(argv[++i]));
+        if (a == "--bare") options.names = options.overlay = options.effects = false;
+    }
     QSurfaceFormat format;
     format.setDepthBufferSize(24);
     format.setSamples(samples);
@@ -31,7 +37,9 @@ int main(int argc, char** argv) {
     ViewerWindow w;
     QString error;
     if (!w.open_script(melee.script(), melee.home(), &error)) return 1;
+    w.view()->set_options(options);
     w.show();
+    if (!testing::wait_for_view(w)) return 1;
     // The picture itself at 1024 x 768.
     w.resize(w.size() + (QSize(1024, 768) - w.view()->size()));
     QApplication::processEvents();
@@ -45,7 +53,7 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         double t = 20.0 + run * 30.0;
-        auto connection = QObject::connect(v, &QOpenGLWidget::frameSwapped, v, [&] {
+        auto connection = QObject::connect(v, &QOpenGLWindow::frameSwapped, v, [&] {
             t += 8.0 / 60.0;
             v->set_time(t);
         });

@@ -15,7 +15,6 @@ using namespace zentak::viewer;
 int main(int argc, char** argv) {
     QSurfaceFormat format;
     format.setDepthBufferSize(24);
-    format.setSamples(4);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication app(argc, argv);
     testing::MeleeFolder melee(300);
@@ -33,11 +32,12 @@ int main(int argc, char** argv) {
     }
     w.resize(1024, 768);
     w.show();
+    if (!testing::wait_for_view(w)) return 1;
     int saved = 0;
     auto save = [&](double time, const char* name) {
         w.go_to(time);
         QApplication::processEvents();
-        const QImage frame = w.view()->grabFramebuffer();
+        const QImage frame = w.view()->render_frame();
         if (frame.save(QDir(dir).filePath(QString::fromLatin1(name)))) ++saved;
     };
     save(1.0, "viewer3d-opening.png");
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     QImage window = w.grab().toImage();
     {
         QPainter p(&window);
-        p.drawImage(w.view()->mapTo(&w, QPoint(0, 0)), w.view()->grabFramebuffer());
+        p.drawImage(w.view_box()->mapTo(&w, QPoint(0, 0)), w.view()->render_frame());
     }
     if (window.save(QDir(dir).filePath(QStringLiteral("viewer3d-window.png")))) ++saved;
     // Riding with a unit that fights in that click.

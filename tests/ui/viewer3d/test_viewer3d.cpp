@@ -28,7 +28,7 @@ QImage bare_frame(ViewerWindow& w) {
     o.overlay = false;
     o.effects = false;
     w.view()->set_options(o);
-    return w.view()->grabFramebuffer();
+    return w.view()->render_frame();
 }
 
 // Units drawn, told apart by their beacons (each slot's exact colour).
@@ -64,6 +64,8 @@ private:
         w->resize(800, 600);
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+        // The picture's own window has its OpenGL context once it was drawn.
+        if (!QTest::qWaitFor([&] { return w->view()->isValid(); }, 10000)) return nullptr;
         return w;
     }
 
@@ -102,7 +104,7 @@ private slots:
         auto w = open(testing::skirmish_script());
         QVERIFY(w);
         w->seek(click);
-        const QImage sought = w->view()->grabFramebuffer();
+        const QImage sought = w->view()->render_frame();
 
         w->seek(0);
         w->set_speed(32);
@@ -112,13 +114,13 @@ private slots:
         QVERIFY(reached.wait(20000));
         QCOMPARE(reached.first().first().toInt(), click);
         QCOMPARE(w->time(), static_cast<double>(click));
-        const QImage played = w->view()->grabFramebuffer();
+        const QImage played = w->view()->render_frame();
         QCOMPARE(played.size(), sought.size());
         QVERIFY2(played == sought, "the played frame differs from the sought one");
         // Halfway through a click the picture is another one.
         if (click > 1) {
             w->view()->set_time(click - 0.5);
-            QVERIFY(w->view()->grabFramebuffer() != sought);
+            QVERIFY(w->view()->render_frame() != sought);
         }
     }
 
@@ -163,7 +165,7 @@ private slots:
         w->toggle_overlay();
         w->toggle_effects();
         QVERIFY(w->view()->options().names && w->view()->options().overlay && w->view()->options().effects);
-        QVERIFY(w->view()->grabFramebuffer() != bare);
+        QVERIFY(w->view()->render_frame() != bare);
     }
 
     void bad_files_are_refused_or_read_in_part_data() {

@@ -1,12 +1,23 @@
 #include "viewer3d_fixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "viewer3d/viewer_window.h"
+
 namespace zentak::viewer::testing {
+
+bool wait_for_view(ViewerWindow& w) {
+    QDeadlineTimer deadline(10000);
+    while (!w.view()->isValid() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return w.view()->isValid();
+}
 
 QString skirmish_script() { return QStringLiteral(ZENTAK_FIXTURES "/battles/skirmish.3d.txt"); }
 

@@ -5,7 +5,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace zentak::viewer {
+class ViewerWindow;
+}
+
 namespace zentak::viewer::testing {
+
+// Waits (serving events) until the shown window's 3D picture has its OpenGL
+// context; false after ten seconds.
+bool wait_for_view(ViewerWindow& w);
 
 // The skirmish of the core's golden battle tests (four units, 29 clicks).
 QString skirmish_script();
