@@ -9,8 +9,11 @@
 #include <QtTest>
 #include <set>
 
+#include "config/command_line.h"
 #include "engine/script3d.h"
+#include "ui/main_window.h"
 #include "ui/qt_host.h"
+#include "ui_fixture.h"
 #include "util/files.h"
 #include "viewer3d/viewer_window.h"
 #include "viewer3d_fixture.h"
@@ -37,6 +40,22 @@ std::set<int> units_drawn(const QImage& frame) {
     for (int s = 1; s <= kMaxUnits; ++s)
         if (testing::pixels_of(frame, slot_colour(s)) >= 4) found.insert(s);
     return found;
+}
+
+// A stand-in zentak3d that writes its first two arguments, their count and
+// its working folder into `log`.
+void make_stub_viewer(const QString& dir, const QString& log) {
+    QFile stub(dir + QStringLiteral("/zentak3d"));
+    QVERIFY(stub.open(QIODevice::WriteOnly));
+    stub.write(QStringLiteral("#!/bin/sh\necho \"$1|$2|$#|$(pwd)\" > '%1'\n").arg(log).toUtf8());
+    stub.close();
+    stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString read_text(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
 }
 
 int distinct_colours(const QImage& frame) {
@@ -214,11 +233,7 @@ private slots:
     void game_starts_the_viewer_beside_it() {
         QTemporaryDir programs, home;
         const QString log = home.filePath(QStringLiteral("started.txt"));
-        QFile stub(programs.filePath(QStringLiteral("zentak3d")));
-        QVERIFY(stub.open(QIODevice::WriteOnly));
-        stub.write(QStringLiteral("#!/bin/sh\necho \"$1|$2|$#|$(pwd)\" > '%1'\n").arg(log).toUtf8());
-        stub.close();
-        stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        make_stub_viewer(programs.path(), log);
 
         ui::QtHost host;
         host.dialog_mode = ui::DialogMode::Scripted;
@@ -226,9 +241,7 @@ private slots:
         host.program_dir = programs.path();
         QVERIFY(host.start_program(resolve_path(home.path().toStdString(), "zentak3d.exe")));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(log).size() > 0, 10000);
-        QFile out(log);
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QString line = QString::fromUtf8(out.readAll()).trimmed();
+        const QString line = read_text(log);
         const QString real_home = QFileInfo(home.path()).canonicalFilePath();
         QCOMPARE(line, QStringLiteral("--home|%1|2|%2").arg(home.path(), real_home));
         QVERIFY(host.messages.empty());
@@ -237,6 +250,35 @@ private slots:
         QVERIFY(!host.start_program(resolve_path(home.path().toStdString(), "zentak3d.exe")));
         QCOMPARE(host.messages.size(), size_t(1));
         QVERIFY(QString::fromStdString(host.messages.front()).startsWith(QStringLiteral("The 3D viewer could not be started: ")));
+    }
+
+    // "/S:" with "/3D:": the battle is fought in the "3D" view and ends in
+    // the viewer started on the program folder, whose 3DBattle.dat holds
+    // that battle.
+    void unattended_3d_battle_ends_in_the_viewer() {
+        ui::testing::ProgramFolder home;
+        QVERIFY(home.ok());
+        QTemporaryDir programs;
+        const QString log = programs.filePath(QStringLiteral("started.txt"));
+        make_stub_viewer(programs.path(), log);
+        ui::StartOptions o;
+        o.home = home.path();
+        o.seed = 7;
+        o.command_line = parse_command_line("/s:demo.scn /3d:film.r3d");
+        o.dialogs = ui::DialogMode::Scripted;
+        ui::MainWindow w(o);
+        w.host().program_dir = programs.path();
+        QSignalSpy activated(&w, &ui::MainWindow::activated);
+        w.show();
+        if (activated.isEmpty()) QVERIFY(activated.wait(60000));
+        QCOMPARE(w.unattended_outcome(), RunOutcome::Ran);
+        QTRY_VERIFY_WITH_TIMEOUT(!read_text(log).isEmpty(), 10000);
+        QVERIFY(read_text(log).startsWith(QStringLiteral("--home|%1|2|").arg(home.path())));
+        QVERIFY(w.host().messages.empty());
+        const BattleScript s = read_script(read_file(home.file(QStringLiteral("3DBattle.dat")).toStdString()).value_or(""));
+        QVERIFY(s.is_script);
+        QVERIFY(s.clicks() > 0);
+        QCOMPARE(s.skipped, 0L);
     }
 };
 
