@@ -50,12 +50,13 @@ int main(int argc, char** argv) {
         QMessageBox::warning(nullptr, QStringLiteral("Zentak 3D"), error);
         return 1;
     }
-    if (own_battle) {
+    // The script's resolution is the window's size; the game's own battle
+    // opens maximised (and goes back to that size when restored).
+    window.resize(window.preferred_size());
+    if (own_battle)
         window.showMaximized();
-    } else {
-        window.resize(window.preferred_size());
+    else
         window.show();
-    }
     window.activateWindow();
     window.play();
     return app.exec();
