@@ -16,6 +16,7 @@
 #include "engine/summary.h"
 #include "ui/battle_screen.h"
 #include "ui/battle_view.h"
+#include "ui/editor/editor_shell.h"
 #include "ui/qtext.h"
 #include "ui/screen_style.h"
 #include "ui/setup_screen.h"
@@ -105,7 +106,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     connect(setup_, &SetupScreen::exitRequested, this, &MainWindow::exit_setup);
     connect(setup_, &SetupScreen::tournamentRequested, this, &MainWindow::open_tournament);
     connect(setup_, &SetupScreen::mapEditorRequested, this, &MainWindow::open_map_editor);
-    connect(setup_, &SetupScreen::programEditorRequested, this, &MainWindow::open_editor);
+    connect(setup_, &SetupScreen::programEditorRequested, this, &MainWindow::program_editor);
     connect(setup_, &SetupScreen::helpRequested, this, &MainWindow::open_help);
     connect(battle_screen_, &BattleScreen::summaryRequested, this, &MainWindow::show_summary_of_battle);
     connect(battle_screen_, &BattleScreen::statisticsRequested, this, &MainWindow::toggle_statistics);
@@ -139,14 +140,18 @@ MainWindow::~MainWindow() {
 
 QWidget* MainWindow::editor_window() const { return editor_; }
 
+EditorShell* MainWindow::editor_shell() const { return editor_; }
+
 void MainWindow::startup() {
     // The program folder is the working folder.
     QDir::setCurrent(options_.home);
     if (!trim(options_.command_line.openeditfile).empty()) {
         // Only the editor: the main window starts minimised.
         setWindowState(windowState() | Qt::WindowMinimized);
-        open_editor(qs(options_.command_line.openeditfile));
+        open_editor();
         editor_->showMaximized();
+        // Upper-cased by the command line: found without regard to case.
+        editor_->open_for_editing(qs(resolve_path(b_.home, options_.command_line.openeditfile)));
         return;
     }
     read_startup_files(b_);
@@ -242,13 +247,36 @@ void MainWindow::open_battle_setup() {
 void MainWindow::open_editor(const QString& file) {
     if (!editor_) {
         // Its own window, so it stays up while the main window is minimised.
-        editor_ = new PlaceholderWindow(QStringLiteral("Zentak A.I. Editor"),
-                                        QStringLiteral("The Vorkin A.I. editor opens here.\n") + file, nullptr);
+        editor_ = new EditorShell(host_, b_, nullptr);
         editor_->setAttribute(Qt::WA_DeleteOnClose);
-        editor_->setStyleSheet(style_sheet());
+        connect(editor_, &EditorShell::closed, this, &MainWindow::editor_closed);
+        connect(editor_, &EditorShell::program_saved, setup_, &SetupScreen::refresh_ai);
     }
     editor_->show();
     editor_->raise();
+    if (!file.isEmpty()) editor_->open_for_editing(file);
+}
+
+void MainWindow::program_editor(const QString& file) {
+    b_.redo = true;
+    open_editor();
+    const std::string name = trim(cs(file));
+    editor_->open_for_editing(name.empty() ? QString() : qs(resolve_path(b_.home, b_.vorkin_path + name)));
+}
+
+void MainWindow::editor_closed() {
+    if (!trim(options_.command_line.openeditfile).empty()) {
+        // Started only to edit a file: closing the editor ends the program.
+        if (upondeath == 0) QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (upondeath == -1) return;
+    if (editbutton == -1) {
+        editbutton = 0;  // opened from the title screen: nothing else happens
+        return;
+    }
+    setup_->refresh_ai();
+    show_screen(Screen::Setup);
 }
 
 void MainWindow::open_map_editor() {

@@ -22,6 +22,7 @@ class FollowWindow;
 class StatsWindow;
 class ThreeDWindow;
 class PlaceholderWindow;
+class EditorShell;
 
 enum class Screen { Title, Setup, Battle, Summary, Watch, Tournament, Help };
 
@@ -54,6 +55,7 @@ public:
     StatsWindow* stats_window() const { return stats_; }
     // The program editor's window, once opened.
     QWidget* editor_window() const;
+    EditorShell* editor_shell() const;
     bool battle_running() const { return in_battle_; }
     // The outcome of the unattended run (NoScenario when none was asked).
     RunOutcome unattended_outcome() const { return unattended_; }
@@ -69,6 +71,8 @@ signals:
 public slots:
     void open_battle_setup();
     void open_editor(const QString& file = {});
+    // "&Program A.I." of the setup screen, with the A.I. list's selected file.
+    void program_editor(const QString& file);
     void exit_setup();
     void start_battle();
     void show_last_summary();
@@ -91,6 +95,7 @@ private:
     void on_text(UiText which, const QString& text);
     void on_panel(UiPanel panel, bool visible);
     void follow_closed(bool battle_complete);
+    void editor_closed();
 
     StartOptions options_;
     QtHost host_;
@@ -106,7 +111,8 @@ private:
     FollowWindow* follow_ = nullptr;
     StatsWindow* stats_ = nullptr;
     ThreeDWindow* threed_ = nullptr;
-    QPointer<PlaceholderWindow> editor_, map_editor_;
+    QPointer<EditorShell> editor_;
+    QPointer<PlaceholderWindow> map_editor_;
     Screen screen_ = Screen::Title;
     bool activated_ = false;
     bool in_battle_ = false;
