@@ -149,6 +149,11 @@ void MainWindow::startup() {
         // Only the editor: the main window starts minimised.
         setWindowState(windowState() | Qt::WindowMinimized);
         open_editor();
+        // Centred in the work area when it is not maximised.
+        if (QScreen* screen = editor_->screen()) {
+            const QRect area = screen->availableGeometry();
+            editor_->move(area.center() - editor_->rect().center());
+        }
         editor_->showMaximized();
         // Upper-cased by the command line: found without regard to case.
         editor_->open_for_editing(qs(resolve_path(b_.home, options_.command_line.openeditfile)));

@@ -68,6 +68,8 @@ EditorShell::EditorShell(QtHost& host, Battle& b, QWidget* parent) : QMainWindow
     resize(900, 640);
 }
 
+EditorShell::~EditorShell() { hold_dialogs(false); }
+
 QString EditorShell::settings_file() const { return QDir(qs(b_.home)).filePath(QStringLiteral("editor.ini")); }
 
 void EditorShell::load_recent() {
@@ -159,9 +161,13 @@ void EditorShell::new_file() {
 }
 
 ProgramWindow* EditorShell::open_path(const QString& path) {
+    // The password box belongs over the shell, even before it is active.
+    const bool held = holds_dialogs_;
+    hold_dialogs(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const EditorText t = load_ai_text(b_, cs(path));
     QApplication::restoreOverrideCursor();
+    hold_dialogs(held || isActiveWindow());
     ProgramWindow* w = new_program_window(path, qs_lines(t.text), ProgramMode::Edit);
     if (trim(t.text) == "Access denied...") w->save_button()->setEnabled(false);
     return w;
@@ -193,6 +199,7 @@ void EditorShell::import_encrypted() {
     proposed_ = kUntitled;
     auto* w = new ImportWindow(host_, b_);
     w->choose_save_path = [this](const QString& proposed) { return ask_file(FileDialogKind::SaveImport, proposed); };
+    connect(w, &ImportWindow::imported, this, &EditorShell::program_saved);
     add_window(w);
 }
 
@@ -233,9 +240,27 @@ void EditorShell::open_for_editing(const QString& path) {
     }
 }
 
+void EditorShell::hold_dialogs(bool hold) {
+    if (hold == holds_dialogs_) return;
+    holds_dialogs_ = hold;
+    if (hold) {
+        previous_dialog_parent_ = host_.dialog_parent();
+        host_.set_dialog_parent(this);
+    } else if (host_.dialog_parent() == this) {
+        host_.set_dialog_parent(previous_dialog_parent_);
+    }
+}
+
+void EditorShell::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange) hold_dialogs(isActiveWindow());
+}
+
 void EditorShell::closeEvent(QCloseEvent* e) {
     // Every program window asks about its changes as it closes.
+    hold_dialogs(true);
     area_->closeAllSubWindows();
+    hold_dialogs(false);
     e->accept();
     emit closed();
 }

@@ -35,6 +35,7 @@ public:
     static constexpr int kRecentCount = 5;
 
     EditorShell(QtHost& host, Battle& b, QWidget* parent = nullptr);
+    ~EditorShell() override;
 
     QMdiArea* area() const { return area_; }
     QAction* recent_action(int k) const { return recent_[static_cast<size_t>(k - 1)]; }  // k = 1..5
@@ -75,13 +76,14 @@ public slots:
 signals:
     // The help menu or F1 asks for the command language reference.
     void reference_requested();
-    // A program was saved (the setup screen's list may change).
+    // A program was saved or imported (the setup screen's list may change).
     void program_saved(const QString& path);
     // The shell has closed.
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     QMdiSubWindow* add_window(QWidget* w);
@@ -99,6 +101,11 @@ private:
     int recent_next_ = 1;
     QString proposed_;
     QPointer<QMdiSubWindow> reference_;
+    // The host's dialog parent before the shell took it: the main window may
+    // be minimised (started with "/E:"), and a box over it would not show.
+    QPointer<QWidget> previous_dialog_parent_;
+    bool holds_dialogs_ = false;
+    void hold_dialogs(bool hold);
 };
 
 }  // namespace zentak::ui

@@ -50,6 +50,7 @@ void ImportWindow::import_text() {
     }
     host_.message("File imported.", MessageIcon::Information, "Zentak");
     text_->clear();
+    emit imported(path);
 }
 
 }  // namespace zentak::ui

@@ -33,6 +33,9 @@ public:
 public slots:
     void import_text();
 
+signals:
+    void imported(const QString& path);
+
 private:
     QtHost& host_;
     Battle& b_;

@@ -528,7 +528,9 @@ void EditorTest::view_then_import_round_trip() {
     imp->text_area()->setPlainText(shown);
     const QString copy = t.file(QStringLiteral("vorkins/copy.ai"));
     t.files.push_back(copy);
+    QSignalSpy listed(t.shell.get(), &EditorShell::program_saved);  // the setup screen's list is refilled
     QTest::mouseClick(imp->import_button(), Qt::LeftButton);
+    QCOMPARE(listed.size(), 1);
     QCOMPARE(t.asked.last(), FileDialogKind::SaveImport);
     QCOMPARE(t.proposed.last(), QStringLiteral("import.ai"));
     QCOMPARE(messages(t.host), QStringList{QStringLiteral("File imported.")});
