@@ -98,6 +98,7 @@ private slots:
     void title_button_opens_the_shell_only();
     void edit_switch_ends_the_program_with_the_shell();
     void reference_menu_calls_the_hook();
+    void written_saved_and_fought();
 };
 
 void EditorTest::shell_menu() {
@@ -668,6 +669,58 @@ void EditorTest::reference_menu_calls_the_hook() {
     QTest::keyClick(t.shell.get(), Qt::Key_F1);
     QCOMPARE(asked, 1);
     QCOMPARE(t.shell->area()->subWindowList().size(), 1);
+}
+
+// The whole road: a program written in an empty window with completion,
+// verified, checked and saved, then found in the setup screen's list and
+// sent into a battle.
+void EditorTest::written_saved_and_fought() {
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path());
+    w->open_battle_setup();
+    SetupScreen* setup = w->setup_screen();
+    setup->ai_list()->setCurrentItem(nullptr);
+    setup->program_ai();
+    EditorShell* shell = w->editor_shell();
+    QVERIFY(shell);
+    QVERIFY(shell->program_windows().isEmpty());  // nothing selected: only the shell
+    shell->new_file();
+    ProgramWindow* p = shell->active_program();
+    for (const char* line : {"name Kamikaze", "; goes out with a bang"}) {
+        QTest::keyClicks(p->editor(), QString::fromLatin1(line));
+        QTest::keyClick(p->editor(), Qt::Key_Return);
+    }
+    p->input_box()->setFocus();
+    QTest::keyClicks(p->input_box(), QStringLiteral("sel"));
+    QCOMPARE(p->input_box()->text(), QStringLiteral("self destruct"));
+    QTest::keyClick(p->input_box(), Qt::Key_Return);
+    QCOMPARE(p->editor()->toPlainText(), QStringLiteral("name Kamikaze\n; goes out with a bang\nself destruct "));
+    p->verify();
+    QCOMPARE(p->editor()->colour_at(14), QColor(0, 128, 0));
+    p->check();
+    QCOMPARE(p->editor()->mark_count(), 0);
+    const QString path = home.file(QStringLiteral("vorkins/kamikaze.ai"));
+    shell->choose_file = [&](FileDialogKind, const QString& folder, const QString& proposed) {
+        // The dialog opens in the A.I. folder with "untitled.ai".
+        return QDir(folder).filePath(proposed) == home.file(QStringLiteral("vorkins/untitled.ai")) ? path : QString();
+    };
+    p->save();
+    QCOMPARE(p->caption(), path);
+    shell->close();
+    QVERIFY(w->host().prompts.empty());  // saved: no question
+    QCOMPARE(w->current_screen(), Screen::Setup);
+
+    const auto mine = setup->ai_list()->findItems(QStringLiteral("kamikaze.ai"), Qt::MatchExactly);
+    QVERIFY(!mine.isEmpty());
+    setup->add_ai_file(mine.first());
+    setup->add_ai_file(setup->ai_list()->findItems(QStringLiteral("guard.ai"), Qt::MatchExactly).first());
+    w->battle().settings.view_mode = ViewMode::TextOnly;
+    setup->start_battle();
+    const QString summary = qs(w->battle().summary_text);
+    QVERIFY2(summary.contains(QStringLiteral("Kamikaze")), qPrintable(summary.left(2000)));
+    QVERIFY(summary.contains(QStringLiteral("End of Battle sequence")));
+    QVERIFY(w->battle().units[1].is_dead != 0);
 }
 
 QTEST_MAIN(EditorTest)
