@@ -110,6 +110,7 @@ ProgramWindow::ProgramWindow(QtHost& host, Battle& b, const QString& caption, co
     line_label_ = new QLabel(qs(zentak::line_label(1)), this);
     line_label_->setMinimumWidth(line_label_->fontMetrics().horizontalAdvance(QStringLiteral("Line: 00,000")));
     check_label_ = new QLabel(this);
+    check_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // never widens the window
 
     auto* top = new QHBoxLayout;
     top->addWidget(input_, 1);
@@ -235,9 +236,10 @@ void ProgramWindow::check() {
     if (r.marks.empty()) {
         check_label_->setText(QStringLiteral("Check: no errors in %1 clicks").arg(r.clicks));
     } else {
-        check_label_->setText(QStringLiteral("Check: %1 line%2 marked (point at a line for the message)")
+        check_label_->setText(QStringLiteral("Check: %1 line%2 marked")
                                   .arg(r.marks.size())
                                   .arg(r.marks.size() == 1 ? QString() : QStringLiteral("s")));
+        check_label_->setToolTip(QStringLiteral("Point at a marked line for the message"));
     }
 }
 
