@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 
 #include "config/config_ini.h"
 #include "engine/battle.h"
@@ -128,6 +129,7 @@ ProgramWindow* EditorShell::new_program_window(const QString& caption, const QSt
     w->printer = printer;
     w->choose_save_path = [this](const QString& proposed) { return ask_file(FileDialogKind::SaveProgram, proposed); };
     connect(w, &ProgramWindow::saved, this, &EditorShell::program_saved);
+    connect(w, &ProgramWindow::status_message, statusBar(), [this](const QString& text) { statusBar()->showMessage(text); });
     add_window(w);
     return w;
 }

@@ -109,8 +109,6 @@ ProgramWindow::ProgramWindow(QtHost& host, Battle& b, const QString& caption, co
     insert_->setDefault(true);
     line_label_ = new QLabel(qs(zentak::line_label(1)), this);
     line_label_->setMinimumWidth(line_label_->fontMetrics().horizontalAdvance(QStringLiteral("Line: 00,000")));
-    check_label_ = new QLabel(this);
-    check_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // never widens the window
 
     auto* top = new QHBoxLayout;
     top->addWidget(input_, 1);
@@ -121,7 +119,7 @@ ProgramWindow::ProgramWindow(QtHost& host, Battle& b, const QString& caption, co
     bottom->addWidget(save_);
     bottom->addWidget(verify_);
     bottom->addWidget(check_);
-    bottom->addWidget(check_label_, 1);
+    bottom->addStretch(1);
     bottom->addWidget(line_label_);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(4, 4, 4, 4);
@@ -234,13 +232,13 @@ void ProgramWindow::check() {
     QApplication::restoreOverrideCursor();
     editor_->set_marks(r.marks);
     if (r.marks.empty()) {
-        check_label_->setText(QStringLiteral("Check: no errors in %1 clicks").arg(r.clicks));
+        check_status_ = QStringLiteral("Check: no errors in %1 clicks").arg(r.clicks);
     } else {
-        check_label_->setText(QStringLiteral("Check: %1 line%2 marked")
-                                  .arg(r.marks.size())
-                                  .arg(r.marks.size() == 1 ? QString() : QStringLiteral("s")));
-        check_label_->setToolTip(QStringLiteral("Point at a marked line for the message"));
+        check_status_ = QStringLiteral("Check: %1 line%2 marked; point at a marked line for the message")
+                            .arg(r.marks.size())
+                            .arg(r.marks.size() == 1 ? QString() : QStringLiteral("s"));
     }
+    emit status_message(check_status_);
 }
 
 void ProgramWindow::save() {

@@ -57,7 +57,8 @@ public:
     CodeEditor* editor() const { return editor_; }
     InputBox* input_box() const { return input_; }
     QLabel* line_label() const { return line_label_; }
-    QLabel* check_label() const { return check_label_; }
+    // What the last Check found, as the shell's status line shows it.
+    QString check_status() const { return check_status_; }
     QPushButton* print_button() const { return print_; }
     QPushButton* save_button() const { return save_; }
     QPushButton* verify_button() const { return verify_; }
@@ -92,6 +93,8 @@ public slots:
 signals:
     void caption_changed(const QString& caption);
     void saved(const QString& path);
+    // A line for the shell's status bar.
+    void status_message(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -107,7 +110,7 @@ private:
     CodeEditor* editor_ = nullptr;
     InputBox* input_ = nullptr;
     QLabel* line_label_ = nullptr;
-    QLabel* check_label_ = nullptr;
+    QString check_status_;
     QPushButton* print_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* verify_ = nullptr;

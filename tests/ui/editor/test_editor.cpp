@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -435,7 +436,8 @@ void EditorTest::check_marks_mistakes() {
              QStringLiteral("??? IF statement missing THEN ??? >>> if scan found enemy fire weapon"));
     QCOMPARE(w->editor()->mark_message(5), QStringLiteral("??? Unrecognized command ??? >>> move forwrd"));
     QVERIFY(w->editor()->mark_message(3).isEmpty());
-    QVERIFY(w->check_label()->text().contains(QStringLiteral("2 lines marked")));
+    QVERIFY(w->check_status().contains(QStringLiteral("2 lines marked")));
+    QCOMPARE(t.shell->statusBar()->currentMessage(), w->check_status());
     QVERIFY(!w->text_changed());
     // The marks follow their lines while the player edits above them.
     QTextCursor c(w->editor()->document());
@@ -446,7 +448,7 @@ void EditorTest::check_marks_mistakes() {
                                              "turn right\ngoto start\n"));
     w->check();
     QCOMPARE(w->editor()->mark_count(), 0);
-    QVERIFY(w->check_label()->text().startsWith(QStringLiteral("Check: no errors")));
+    QVERIFY(w->check_status().startsWith(QStringLiteral("Check: no errors")));
 }
 
 void EditorTest::check_passes_a_sample_program() {
