@@ -86,7 +86,7 @@ VerifyWords make_standard_words() {
     const std::string letters = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (const char* prefix : {"v", "~v", "h", "~h"})
         for (char c : letters) w.variables.insert(std::string(prefix) + c);
-    for (const std::string& name : system_variable_names()) {
+    for (const std::string_view name : system_variable_names()) {
         // The four grenade entries were never added to the list.
         if (name == "#damset19" || name == "#damset20" || name == "#damset21" || name == "#damset22") continue;
         w.variables.insert(lower(name));

@@ -180,9 +180,9 @@ const std::vector<const SystemVariable*>& system_variables_after(char letter) {
 
 }  // namespace
 
-std::vector<std::string> system_variable_names() {
-    std::vector<std::string> names;
-    for (const SystemVariable& v : kSystemVariables) names.emplace_back(v.name);
+std::vector<std::string_view> system_variable_names() {
+    std::vector<std::string_view> names;
+    for (const SystemVariable& v : kSystemVariables) names.push_back(v.name);
     return names;
 }
 

@@ -23,8 +23,9 @@ int hive_row_of(const Battle& b, std::string_view code);
 // names no variable, or names a team variable of a unit that owns no row.
 bool append_variable(Battle& b, std::string_view word, std::string& out);
 
-// The names of the "#" system variables, in the order of their table.
-std::vector<std::string> system_variable_names();
+// The names of all system variables ("#cur_fuel", ...), in table order:
+// the manuals and the editor list them.
+std::vector<std::string_view> system_variable_names();
 
 // Appends the decimal text of n (no leading blank).
 void append_number(std::string& out, long long n);
