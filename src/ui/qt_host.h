@@ -42,6 +42,7 @@ public:
     void attach(Battle* b) { battle_ = b; }
     void set_home(const QString& home);
     void set_dialog_parent(QWidget* w) { dialog_parent_ = w; }
+    QWidget* dialog_parent() const { return dialog_parent_; }
     // A seeded run reads a clock that steps exactly as the command line's:
     // it starts at 1000 + seed mod 1,000,000 seconds.
     void set_seeded_clock(uint64_t seed);

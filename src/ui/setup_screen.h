@@ -98,8 +98,11 @@ public slots:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
-private:
+public slots:
+    // Refills the A.I. file list from the A.I. folder (after the editor saved).
     void refresh_ai();
+
+private:
     void refresh_maps();
     void refresh_scenarios();
     void refresh_backgrounds();
