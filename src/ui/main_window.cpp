@@ -21,6 +21,7 @@
 #include "ui/battle_view.h"
 #include "ui/editor/editor_shell.h"
 #include "ui/help/help_screen.h"
+#include "ui/help/reference_window.h"
 #include "ui/mapeditor/map_editor_window.h"
 #include "ui/qtext.h"
 #include "ui/screen_style.h"
@@ -288,6 +289,9 @@ void MainWindow::open_editor(const QString& file) {
         editor_->setAttribute(Qt::WA_DeleteOnClose);
         connect(editor_, &EditorShell::closed, this, &MainWindow::editor_closed);
         connect(editor_, &EditorShell::program_saved, setup_, &SetupScreen::refresh_ai);
+        // The shell's help menu and F1: the command language reference.
+        connect(editor_, &EditorShell::reference_requested, this,
+                [this] { editor_->show_reference(new ReferenceWindow(qs(b_.home))); });
     }
     editor_->show();
     editor_->raise();
