@@ -16,3 +16,13 @@ std::optional<std::string> config_value(const std::string& home, const std::stri
 std::optional<std::string> config_value_in(const std::string& text, const std::string& key);
 
 }  // namespace zentak
+
+namespace zentak {
+
+// Sets `key` (for example "musicvolume=") to `value` in zentak_config.ini of
+// the program folder: every line of that key is replaced by one line, or the
+// line is appended; the other lines stay as they are. False when the file
+// cannot be written.
+bool set_config_value(const std::string& home, const std::string& key, const std::string& value);
+
+}  // namespace zentak

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "config/settings.h"
+#include "engine/music.h"
 #include "engine/startup.h"
 #include "engine/summary.h"
 #include "ui/battle_screen.h"
@@ -79,7 +80,10 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     help_ = placeholder_page(QStringLiteral("How to play Zentak"),
                              QStringLiteral("Program your Vorkins in the A.I. editor, put up to ten of them on the "
                                             "battle list, choose a map and press \"Start battle simulation!\"."),
-                             stack_, [this] { show_screen(Screen::Setup); });
+                             stack_, [this] {
+                                 host_.close_video();  // the help panel's "&Close" closes the video
+                                 show_screen(Screen::Setup);
+                             });
     for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(setup_),
                        static_cast<QWidget*>(battle_screen_), static_cast<QWidget*>(summary_),
                        static_cast<QWidget*>(watch_), tournament_, help_})
@@ -150,13 +154,13 @@ void MainWindow::startup() {
         return;
     }
     read_startup_files(b_);
-    host_.close_sounds();
-    host_.stop_music();
+    killmusic(b_);
     b_.max_lines = kMaxLines;
     b_.unit_count = 0;
     b_.battle_number = 0;
     if (trim(b_.settings.contest_file).empty()) b_.settings.contest_file = "contest.txt";
     if (trim(b_.settings.summary_file).empty()) b_.settings.summary_file = "summary.txt";
+    start_title_music(b_);
     apply_window_size(1);
     show_screen(Screen::Title);
 }
@@ -268,10 +272,8 @@ void MainWindow::open_tournament() { show_screen(Screen::Tournament); }
 void MainWindow::open_help() { show_screen(Screen::Help); }
 
 void MainWindow::exit_setup() {
-    host_.close_sounds();
-    host_.stop_cd();
-    host_.stop_music();
     show_screen(Screen::Title);
+    setup_left_music(b_);
 }
 
 void MainWindow::start_battle() {
@@ -402,8 +404,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     threed_->hide();
     if (editor_) editor_->close();
     if (map_editor_) map_editor_->close();
-    host_.close_sounds();
-    host_.stop_music();
+    killmusic(b_);
     e->accept();
 }
 

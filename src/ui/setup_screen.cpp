@@ -25,12 +25,14 @@
 #include "config/settings.h"
 #include "engine/battle.h"
 #include "engine/host.h"
+#include "engine/music.h"
 #include "engine/startup.h"
 #include "ui/arena_picture.h"
 #include "ui/qt_host.h"
 #include "ui/qtext.h"
 #include "ui/screen_style.h"
 #include "ui/setup_rules.h"
+#include "ui/sound/sound_settings.h"
 #include "util/failure.h"
 #include "util/files.h"
 #include "util/numtext.h"
@@ -392,6 +394,7 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
         connect(r, &QRadioButton::toggled, this, [this, src](bool on) {
             if (!on || updating_) return;
             b_.settings.music_source = src;
+            sound_->refresh();
             savesettings(b_);
         });
     }
@@ -434,6 +437,8 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     node_row->addStretch();
     sl->addLayout(node_row);
     prow->addWidget(sw_box, 1);
+    sound_ = new SoundSettings(host_, b_, panel_);
+    prow->addWidget(sound_, 1);
 
     auto* files = new QGridLayout;
     const std::pair<const char*, std::string BattleSettings::*> names[] = {
@@ -495,8 +500,7 @@ bool SetupScreen::eventFilter(QObject* o, QEvent* e) {
 
 void SetupScreen::open_screen() {
     b_.use_options = 0;
-    b_.music_file = "hades.mid";
-    host_.stop_music();
+    setup_opened_music(b_);
     hide_settings_panel();
     read_folders(b_);
     refresh_ai();
@@ -575,6 +579,7 @@ void SetupScreen::show_settings() {
     for (const auto& [caption, source] : musics)
         if (auto* r = panel_->findChild<QRadioButton*>(QStringLiteral("music ") + QString::fromLatin1(caption)))
             r->setChecked(b_.settings.music_source == source);
+    sound_->refresh();
     const std::pair<const char*, std::string BattleSettings::*> names[] = {
         {"Summary file", &BattleSettings::summary_file},
         {"Contest file", &BattleSettings::contest_file},

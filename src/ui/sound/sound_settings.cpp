@@ -1,0 +1,106 @@
+#include "ui/sound/sound_settings.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "config/media_config.h"
+#include "engine/battle.h"
+#include "engine/music.h"
+#include "ui/qt_host.h"
+#include "ui/qtext.h"
+
+namespace zentak::ui {
+
+namespace {
+QSlider* volume_slider(QWidget* parent, const QString& name) {
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setObjectName(name);
+    s->setRange(0, 100);
+    s->setPageStep(10);
+    return s;
+}
+}  // namespace
+
+SoundSettings::SoundSettings(QtHost& host, Battle& b, QWidget* parent)
+    : QGroupBox(QStringLiteral("Music list, volume and video"), parent), host_(host), b_(b) {
+    auto* l = new QGridLayout(this);
+    l->setVerticalSpacing(2);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("music list"));
+    // Entries keep the tune's file name at character 25: a fixed pitch
+    // shows the two columns.
+    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    connect(list_, &QListWidget::itemSelectionChanged, this, &SoundSettings::choose_entry);
+    l->addWidget(list_, 0, 0, 1, 2);
+
+    const MediaConfig m = read_media_config(b_.home);
+    effects_ = volume_slider(this, QStringLiteral("effects volume"));
+    music_ = volume_slider(this, QStringLiteral("music volume"));
+    effects_->setValue(m.effects_volume);
+    music_->setValue(m.music_volume);
+    connect(effects_, &QSlider::valueChanged, this, &SoundSettings::volume_moved);
+    connect(music_, &QSlider::valueChanged, this, &SoundSettings::volume_moved);
+    l->addWidget(new QLabel(QStringLiteral("Effects volume"), this), 1, 0);
+    l->addWidget(effects_, 1, 1);
+    l->addWidget(new QLabel(QStringLiteral("Music volume"), this), 2, 0);
+    l->addWidget(music_, 2, 1);
+
+    video_ = new QCheckBox(QStringLiteral("Show the looping video"), this);
+    video_->setObjectName(QStringLiteral("video"));
+    connect(video_, &QCheckBox::toggled, this, &SoundSettings::show_video);
+    // Closed elsewhere (the help panel, the window's close box): untick.
+    connect(&host_, &QtHost::videoClosed, this, [this] {
+        const QSignalBlocker block(video_);
+        video_->setChecked(false);
+    });
+    l->addWidget(video_, 3, 0, 1, 2);
+    refresh();
+}
+
+void SoundSettings::refresh() {
+    updating_ = true;
+    list_->clear();
+    const std::vector<std::string> entries = zentak::music_list(b_);
+    bool chosen_listed = false;
+    for (const std::string& e : entries) {
+        auto* item = new QListWidgetItem(qs(e), list_);
+        if (e == b_.settings.music_entry) {
+            item->setSelected(true);
+            list_->setCurrentItem(item);
+            chosen_listed = true;
+        }
+    }
+    // An entry of the other source's list means nothing here.
+    if (!chosen_listed) b_.settings.music_entry.clear();
+    list_->setEnabled(b_.settings.music_source != MusicSource::None);
+    updating_ = false;
+}
+
+void SoundSettings::choose_entry() {
+    if (updating_) return;
+    const auto items = list_->selectedItems();
+    b_.settings.music_entry = items.isEmpty() ? std::string() : cs(items.first()->text());
+}
+
+void SoundSettings::volume_moved() {
+    host_.set_volumes(effects_->value(), music_->value());
+    save_volumes(b_.home, effects_->value(), music_->value());
+}
+
+void SoundSettings::show_video(bool on) {
+    if (!on) {
+        host_.close_video();
+        return;
+    }
+    if (!host_.open_video("crystal.avi")) {
+        const QSignalBlocker block(video_);
+        video_->setChecked(false);  // no clip: nothing to show
+    }
+}
+
+}  // namespace zentak::ui
