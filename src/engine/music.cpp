@@ -61,10 +61,12 @@ int cd_watched_track(const Battle& b) {
 }
 
 void titlesound(Battle& b) {
-    b.host->stop_music();
+    // The player closes what it plays before it opens the tune.
     const std::string tune = trim(b.music_file);
-    if (tune.empty()) return;
-    b.host->play_music(resolve_path(b.home, tune));
+    if (tune.empty())
+        b.host->stop_music();
+    else
+        b.host->play_music(resolve_path(b.home, tune));
 }
 
 void closemm6(Battle& b) { b.host->stop_music(); }

@@ -13,6 +13,7 @@
 #include "engine/music.h"
 #include "ui/qt_host.h"
 #include "ui/qtext.h"
+#include "ui/screen_style.h"
 
 namespace zentak::ui {
 
@@ -27,7 +28,8 @@ QSlider* volume_slider(QWidget* parent, const QString& name) {
 }  // namespace
 
 SoundSettings::SoundSettings(QtHost& host, Battle& b, QWidget* parent)
-    : QGroupBox(QStringLiteral("Music list, volume and video"), parent), host_(host), b_(b) {
+    : QGroupBox(QStringLiteral("Music and video"), parent), host_(host), b_(b) {
+    fit_title(this);
     auto* l = new QGridLayout(this);
     l->setVerticalSpacing(2);
     list_ = new QListWidget(this);

@@ -1,5 +1,5 @@
 #pragma once
-// The sound part of "Music, video and other settings": the music list of the
+// "Music and video" on "Music, video and other settings": the music list of the
 // chosen source, the volume of the effects and of the music, and the check
 // box that shows the looping video.
 #include <QGroupBox>
