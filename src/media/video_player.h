@@ -27,6 +27,7 @@ public:
     QVideoWidget* window() const { return window_; }
     // How often the clip has been rewound at its end.
     int rewinds() const { return rewinds_; }
+    QMediaPlayer* media_player() const { return player_.get(); }
 
 signals:
     // The player closed its window.

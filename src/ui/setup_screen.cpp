@@ -379,6 +379,7 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     };
     add_size_group(QStringLiteral("2D window"), &BattleSettings::view_size, QStringLiteral("2D "));
     add_size_group(QStringLiteral("3D resolution"), &BattleSettings::res_3d, QStringLiteral("3D "));
+    sound_ = new SoundSettings(host_, b_, panel_);
     auto* music_box = new QGroupBox(QStringLiteral("2D Music options (3D Pre-Selected)"), panel_);
     fit_title(music_box);
     auto* ml = new QHBoxLayout(music_box);
@@ -399,7 +400,7 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
         });
     }
     left_col->addWidget(music_box);
-    left_col->addStretch();
+    left_col->addWidget(sound_->music_list(), 1);
 
     auto* sw_box = new QGroupBox(QStringLiteral("Options"), panel_);
     auto* sl = new QVBoxLayout(sw_box);
@@ -437,8 +438,6 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     node_row->addStretch();
     sl->addLayout(node_row);
     prow->addWidget(sw_box, 1);
-    sound_ = new SoundSettings(host_, b_, panel_);
-    prow->addWidget(sound_, 1);
 
     auto* files = new QGridLayout;
     const std::pair<const char*, std::string BattleSettings::*> names[] = {
@@ -473,7 +472,10 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     pl->addLayout(files);
     auto* ok = new QPushButton(QStringLiteral("OK"), panel_);
     connect(ok, &QPushButton::clicked, this, &SetupScreen::hide_settings_panel);
-    pl->addWidget(ok, 0, Qt::AlignRight);
+    auto* ok_row = new QHBoxLayout;
+    ok_row->addWidget(sound_->controls(), 1);
+    ok_row->addWidget(ok);
+    pl->addLayout(ok_row);
 
     connect(&host_, &QtHost::previewChanged, this, [this] { preview_->setPixmap(QPixmap::fromImage(host_.preview())); });
 }

@@ -2,7 +2,7 @@
 
 #include <QCheckBox>
 #include <QFontDatabase>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -13,7 +13,6 @@
 #include "engine/music.h"
 #include "ui/qt_host.h"
 #include "ui/qtext.h"
-#include "ui/screen_style.h"
 
 namespace zentak::ui {
 
@@ -27,32 +26,31 @@ QSlider* volume_slider(QWidget* parent, const QString& name) {
 }
 }  // namespace
 
-SoundSettings::SoundSettings(QtHost& host, Battle& b, QWidget* parent)
-    : QGroupBox(QStringLiteral("Music and video"), parent), host_(host), b_(b) {
-    fit_title(this);
-    auto* l = new QGridLayout(this);
-    l->setVerticalSpacing(2);
-    list_ = new QListWidget(this);
+SoundSettings::SoundSettings(QtHost& host, Battle& b, QWidget* panel) : QObject(panel), host_(host), b_(b) {
+    list_ = new QListWidget(panel);
     list_->setObjectName(QStringLiteral("music list"));
     // Entries keep the tune's file name at character 25: a fixed pitch
     // shows the two columns.
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list_->setMinimumHeight(QFontMetrics(list_->font()).lineSpacing() * 3 + 6);
     connect(list_, &QListWidget::itemSelectionChanged, this, &SoundSettings::choose_entry);
-    l->addWidget(list_, 0, 0, 1, 2);
 
+    controls_ = new QWidget(panel);
+    auto* row = new QHBoxLayout(controls_);
+    row->setContentsMargins(0, 0, 0, 0);
     const MediaConfig m = read_media_config(b_.home);
-    effects_ = volume_slider(this, QStringLiteral("effects volume"));
-    music_ = volume_slider(this, QStringLiteral("music volume"));
+    effects_ = volume_slider(controls_, QStringLiteral("effects volume"));
+    music_ = volume_slider(controls_, QStringLiteral("music volume"));
     effects_->setValue(m.effects_volume);
     music_->setValue(m.music_volume);
     connect(effects_, &QSlider::valueChanged, this, &SoundSettings::volume_moved);
     connect(music_, &QSlider::valueChanged, this, &SoundSettings::volume_moved);
-    l->addWidget(new QLabel(QStringLiteral("Effects volume"), this), 1, 0);
-    l->addWidget(effects_, 1, 1);
-    l->addWidget(new QLabel(QStringLiteral("Music volume"), this), 2, 0);
-    l->addWidget(music_, 2, 1);
+    row->addWidget(new QLabel(QStringLiteral("Effects volume"), controls_));
+    row->addWidget(effects_, 1);
+    row->addWidget(new QLabel(QStringLiteral("Music volume"), controls_));
+    row->addWidget(music_, 1);
 
-    video_ = new QCheckBox(QStringLiteral("Show the looping video"), this);
+    video_ = new QCheckBox(QStringLiteral("Looping video"), controls_);
     video_->setObjectName(QStringLiteral("video"));
     connect(video_, &QCheckBox::toggled, this, &SoundSettings::show_video);
     // Closed elsewhere (the help panel, the window's close box): untick.
@@ -60,7 +58,7 @@ SoundSettings::SoundSettings(QtHost& host, Battle& b, QWidget* parent)
         const QSignalBlocker block(video_);
         video_->setChecked(false);
     });
-    l->addWidget(video_, 3, 0, 1, 2);
+    row->addWidget(video_);
     refresh();
 }
 

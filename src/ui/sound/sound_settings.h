@@ -1,12 +1,14 @@
 #pragma once
-// "Music and video" on "Music, video and other settings": the music list of the
-// chosen source, the volume of the effects and of the music, and the check
-// box that shows the looping video.
-#include <QGroupBox>
+// The sound controls of "Music, video and other settings": the music list of
+// the chosen source (placed under the music options), and a row with the
+// volume of the effects and of the music and the check box that shows the
+// looping video (placed beside "OK").
+#include <QObject>
 
 class QCheckBox;
 class QListWidget;
 class QSlider;
+class QWidget;
 
 namespace zentak {
 struct Battle;
@@ -16,16 +18,18 @@ namespace zentak::ui {
 
 class QtHost;
 
-class SoundSettings : public QGroupBox {
+class SoundSettings : public QObject {
     Q_OBJECT
 public:
-    SoundSettings(QtHost& host, Battle& b, QWidget* parent = nullptr);
+    // The controls are children of `panel`; the panel's layout places them.
+    SoundSettings(QtHost& host, Battle& b, QWidget* panel);
 
     // `loadmidi` / `loadcd`: fills the list for the chosen source and selects
     // the chosen entry; the list is disabled for "None".
     void refresh();
 
     QListWidget* music_list() const { return list_; }
+    QWidget* controls() const { return controls_; }
     QSlider* effects_volume() const { return effects_; }
     QSlider* music_volume() const { return music_; }
     QCheckBox* video_box() const { return video_; }
@@ -39,6 +43,7 @@ private:
     QtHost& host_;
     Battle& b_;
     QListWidget* list_ = nullptr;
+    QWidget* controls_ = nullptr;
     QSlider* effects_ = nullptr;
     QSlider* music_ = nullptr;
     QCheckBox* video_ = nullptr;
