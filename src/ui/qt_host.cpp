@@ -280,6 +280,8 @@ void QtHost::set_progress(int value) { emit progressChanged(value); }
 // machine has an audio output (a device-less effect reports playing forever).
 
 void QtHost::open_sound(SoundPlayer player, const std::string& file) {
+    // A battle's players open explosion first: the record starts over.
+    if (player == SoundPlayer::Explosion) sounds_played.clear();
     sound_files[player] = file;
     auto it = effects_.find(player);
     if (it != effects_.end()) it->second->open(qs(file));

@@ -126,7 +126,8 @@ public:
     std::deque<std::string> answers;
     std::deque<bool> yes_no_answers;
 
-    // Sound at the data level: the file each player holds and every play.
+    // Sound at the data level: the file each player holds and every play
+    // of the current battle.
     std::map<SoundPlayer, std::string> sound_files;
     std::vector<std::pair<SoundPlayer, std::string>> sounds_played;
     std::string music_file;

@@ -11,6 +11,7 @@
 
 #include "config/media_config.h"
 #include "engine/battle.h"
+#include "engine/host.h"
 #include "ui/battle_screen.h"
 #include "ui/setup_screen.h"
 #include "ui/sound/sound_settings.h"
@@ -43,6 +44,8 @@ private slots:
     void music_button_follows_the_view_and_source();
     void music_list_per_source();
     void chosen_tune_plays_at_battle_start();
+    void effects_follow_the_sound_switch_data();
+    void effects_follow_the_sound_switch();
     void volumes_are_kept();
     void video_box_and_help_close();
     void title_music_over_the_program_life();
@@ -159,6 +162,45 @@ void SoundSettingsTest::chosen_tune_plays_at_battle_start() {
     QVERIFY(w->host().music_file.empty());
     // No sound device: nothing plays, so the caption names no MIDI track.
     QVERIFY2(!caption.contains(QStringLiteral("MIDI")), qPrintable(caption));
+}
+
+void SoundSettingsTest::effects_follow_the_sound_switch_data() {
+    QTest::addColumn<bool>("sound_on");
+    QTest::newRow("Sound effects on") << true;
+    QTest::newRow("Sound effects off") << false;
+}
+
+// A five-unit battle: the event player starts with "somebugs.wav", the
+// effects play only with the switch on.
+void SoundSettingsTest::effects_follow_the_sound_switch() {
+    QFETCH(bool, sound_on);
+    ProgramFolder home;
+    auto w = start_game(home.path());
+    w->open_battle_setup();
+    SetupScreen* setup = w->setup_screen();
+    for (const char* n : {"hunter.ai", "sniper.ai", "bombardier.ai", "howitzer.ai", "wolfpack.ai"})
+        setup->add_ai_file(setup->ai_list()->findItems(QString::fromLatin1(n), Qt::MatchExactly).first());
+    radio(setup, QStringLiteral("2D   Birds Eye"))->click();
+    w->battle().settings.sound_on = sound_on;
+    w->battle().settings.click_limit = "400";
+    w->start_battle();
+    const auto& played = w->host().sounds_played;
+    if (!sound_on) {
+        QVERIFY(played.empty());
+        return;
+    }
+    QVERIFY(played.size() > 1);
+    QCOMPARE(played.front().first, SoundPlayer::Event);
+    QCOMPARE(QFileInfo(qs(played.front().second)).fileName(), QStringLiteral("somebugs.wav"));
+    bool explosion = false, shot = false;
+    for (const auto& [player, file] : played) {
+        explosion = explosion || (player == SoundPlayer::Explosion && QFileInfo(qs(file)).fileName() == "boom.wav");
+        shot = shot || (player == SoundPlayer::Shot && QFileInfo(qs(file)).fileName() == "shoot.wav");
+        if (player == SoundPlayer::Event && &file != &played.front().second)
+            QCOMPARE(QFileInfo(qs(file)).fileName(), QStringLiteral("death.wav"));
+    }
+    QVERIFY(explosion);
+    QVERIFY(shot);
 }
 
 void SoundSettingsTest::volumes_are_kept() {
