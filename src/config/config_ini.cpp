@@ -41,29 +41,3 @@ bool set_config_value(const std::string& home, const std::string& key, const std
 }
 
 }  // namespace zentak
-
-namespace zentak {
-
-bool set_config_value(const std::string& home, const std::string& key, const std::string& value) {
-    const std::string path = resolve_path(home, kConfigFile);
-    const std::string text = read_file(path).value_or(std::string());
-    std::string out;
-    bool written = false;
-    for (const std::string& line : split_lines(text)) {
-        if (starts_with(line, key)) {
-            if (written) continue;
-            out += key + value;
-            written = true;
-        } else {
-            out += line;
-        }
-        out += CRLF;
-    }
-    if (!written) {
-        out += key + value;
-        out += CRLF;
-    }
-    return write_file_atomic(path, out);
-}
-
-}  // namespace zentak

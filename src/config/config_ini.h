@@ -24,13 +24,3 @@ std::string with_config_value(const std::string& text, const std::string& key, c
 bool set_config_value(const std::string& home, const std::string& key, const std::string& value);
 
 }  // namespace zentak
-
-namespace zentak {
-
-// Sets `key` (for example "musicvolume=") to `value` in zentak_config.ini of
-// the program folder: every line of that key is replaced by one line, or the
-// line is appended; the other lines stay as they are. False when the file
-// cannot be written.
-bool set_config_value(const std::string& home, const std::string& key, const std::string& value);
-
-}  // namespace zentak
