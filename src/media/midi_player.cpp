@@ -67,13 +67,13 @@ MidiPlayer::~MidiPlayer() {
 
 bool MidiPlayer::open_synth() {
     if (synth_) return true;
+    // One attempt: a machine without soundfont or output stays silent
+    // without trying again at every tune.
     if (synth_failed_) return false;
-    synth_failed_ = true;  // until everything below has worked
     settings_ = new_settings();
-    if (!settings_) return false;
-    synth_ = new_fluid_synth(settings_);
-    if (!synth_ || !load_soundfont(synth_)) return false;
-    if (output_ == MidiOutput::Device) {
+    if (settings_) synth_ = new_fluid_synth(settings_);
+    bool ok = synth_ && load_soundfont(synth_);
+    if (ok && output_ == MidiOutput::Device) {
         // The sound servers first; never start a JACK server of our own.
         qputenv("JACK_NO_START_SERVER", "1");
         for (const char* name : {"pulseaudio", "alsa"}) {
@@ -81,10 +81,17 @@ bool MidiPlayer::open_synth() {
             driver_ = new_fluid_audio_driver(settings_, synth_);
             if (driver_) break;
         }
-        if (!driver_) return false;
+        ok = driver_ != nullptr;
+    }
+    if (!ok) {
+        if (synth_) delete_fluid_synth(synth_);
+        if (settings_) delete_fluid_settings(settings_);
+        synth_ = nullptr;
+        settings_ = nullptr;
+        synth_failed_ = true;
+        return false;
     }
     set_volume(volume_);
-    synth_failed_ = false;
     return true;
 }
 

@@ -2,6 +2,8 @@
 // one plays, at the level of files, samples and notifications.
 #include <QDir>
 #include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -284,6 +286,8 @@ private slots:
     void midi_tunes_render_with_sound_of_their_length();
     void midi_end_notification_and_pause();
     void midi_missing_file_is_silent();
+    void midi_without_soundfont_or_output_is_silent_data();
+    void midi_without_soundfont_or_output_is_silent();
     void cd_track_entry_plays_the_next_disc_track_data();
     void cd_track_entry_plays_the_next_disc_track();
     void cd_restarts_three_seconds_before_the_track_ends();
@@ -422,6 +426,35 @@ void MediaPlayersTest::midi_missing_file_is_silent() {
     for (int i = 0; i < 10; ++i) QCOMPARE(rms(p.render(4410)), 0.0);
     QCOMPARE(ended.count(), 0);
     QVERIFY(p.file().isEmpty());
+}
+
+void MediaPlayersTest::midi_without_soundfont_or_output_is_silent_data() {
+    QTest::addColumn<bool>("device");
+    QTest::addColumn<QString>("soundfont");
+    QTest::newRow("no soundfont") << false << QStringLiteral("/nowhere/none.sf2");
+    QTest::newRow("no sound output") << true << QString();
+}
+
+void MediaPlayersTest::midi_without_soundfont_or_output_is_silent() {
+    QFETCH(bool, device);
+    QFETCH(QString, soundfont);
+    if (device && !QMediaDevices::audioOutputs().isEmpty()) QSKIP("this machine has a sound output");
+    const QByteArray was = qgetenv("ZENTAK_SOUNDFONT");
+    if (!soundfont.isEmpty()) qputenv("ZENTAK_SOUNDFONT", soundfont.toLocal8Bit());
+    MidiPlayer p(device ? MidiOutput::Device : MidiOutput::Manual);
+    QSignalSpy ended(&p, &MidiPlayer::ended);
+    const QString midi = QStringLiteral(ZENTAK_DATA "/title.mid");
+    // Twice: a failed set-up is not half kept for the next tune.
+    QVERIFY(!p.play(midi));
+    QVERIFY(!p.play(midi));
+    if (was.isEmpty())
+        qunsetenv("ZENTAK_SOUNDFONT");
+    else
+        qputenv("ZENTAK_SOUNDFONT", was);
+    QVERIFY(!p.playing());
+    QVERIFY(p.file().isEmpty());
+    p.poll();
+    QCOMPARE(ended.count(), 0);
 }
 
 void MediaPlayersTest::cd_track_entry_plays_the_next_disc_track_data() {
