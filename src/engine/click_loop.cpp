@@ -5,6 +5,7 @@
 
 #include "actions/projectiles.h"
 #include "engine/host.h"
+#include "engine/music.h"
 #include "engine/script3d.h"
 #include "engine/services.h"
 #include "engine/summary.h"
@@ -275,8 +276,8 @@ void click_captions(Battle& b) {
     }
     b.host->set_text(UiText::WindowCaption, caption);
     if (b.music_restart == 1) {
-        b.host->stop_music();
-        b.host->play_music(resolve_path(b.home, trim(b.music_file)));
+        closemm6(b);
+        titlesound(b);
         b.music_restart = 0;
     }
 }

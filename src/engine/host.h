@@ -108,8 +108,17 @@ struct Host {
     virtual void play_music(const std::string& /*file*/) {}
     virtual void stop_music() {}
     virtual void pause_music(bool /*pause*/) {}
+    // CD: skip `skip` tracks from the first and play on to the disc's end.
     virtual void play_cd_track(int /*skip*/) {}
     virtual void stop_cd() {}
+    virtual void pause_cd(bool /*pause*/) {}
+    // Start and length of a disc track in milliseconds; false when there is
+    // no such audio track (no disc).
+    virtual bool cd_track_times(int /*track*/, long long& /*start_ms*/, long long& /*length_ms*/) { return false; }
+    // The looping video window.
+    virtual void close_video() {}
+    // Enables the battle screen's music button.
+    virtual void music_button(bool /*enabled*/) {}
     // Track number the music player reports while a MIDI tune plays; 0 when none plays.
     virtual int midi_track() { return 0; }
     virtual void beep() {}

@@ -1,6 +1,7 @@
 #include "engine/services.h"
 
 #include "engine/host.h"
+#include "engine/music.h"
 #include "util/failure.h"
 #include "util/files.h"
 #include "util/numtext.h"
@@ -116,12 +117,10 @@ void sounds(Battle& b) {
     switch (b.sound_cue) {
         case 1:
             if (b.settings.music_source == MusicSource::Cd) {
-                b.host->stop_cd();
                 // The k-th entry ("Track k") skips k tracks: entries are
                 // "Track 1".."Track 9", so k is the number in the entry.
-                int k = 0;
-                run_step([&] { k = to_int16(lead_num(mid(b.settings.music_entry, 7))); });
-                b.host->play_cd_track(k);
+                b.host->stop_cd();
+                b.host->play_cd_track(cd_skip(b));
             }
             break;
         case 2: if (b.settings.sound_on) b.host->play_sound(SoundPlayer::Explosion); break;

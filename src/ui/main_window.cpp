@@ -15,6 +15,7 @@
 
 #include "config/config_ini.h"
 #include "config/settings.h"
+#include "engine/music.h"
 #include "engine/startup.h"
 #include "engine/summary.h"
 #include "ui/battle_screen.h"
@@ -122,7 +123,10 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     connect(setup_, &SetupScreen::mapEditorRequested, this, &MainWindow::open_map_editor);
     connect(setup_, &SetupScreen::programEditorRequested, this, &MainWindow::program_editor);
     connect(setup_, &SetupScreen::helpRequested, this, &MainWindow::open_help);
-    connect(help, &HelpScreen::closed, this, [this] { show_screen(before_help_); });
+    connect(help, &HelpScreen::closed, this, [this] {
+        host_.close_video();  // the help panel's "&Close" closes the video
+        show_screen(before_help_);
+    });
     // F1 opens the game help, as in any desktop program; a running battle
     // keeps its screen.
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [this] {
@@ -181,13 +185,13 @@ void MainWindow::startup() {
         return;
     }
     read_startup_files(b_);
-    host_.close_sounds();
-    host_.stop_music();
+    killmusic(b_);
     b_.max_lines = kMaxLines;
     b_.unit_count = 0;
     b_.battle_number = 0;
     if (trim(b_.settings.contest_file).empty()) b_.settings.contest_file = "contest.txt";
     if (trim(b_.settings.summary_file).empty()) b_.settings.summary_file = "summary.txt";
+    start_title_music(b_);
     apply_window_size(1);
     show_screen(Screen::Title);
 }
@@ -362,10 +366,8 @@ void MainWindow::open_help() {
 }
 
 void MainWindow::exit_setup() {
-    host_.close_sounds();
-    host_.stop_cd();
-    host_.stop_music();
     show_screen(Screen::Title);
+    setup_left_music(b_);
 }
 
 void MainWindow::start_battle() {
@@ -498,8 +500,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     if (editor_) editor_->close();
     if (map_editor_) map_editor_->close();
     if (replay_) replay_->close_windows();
-    host_.close_sounds();
-    host_.stop_music();
+    killmusic(b_);
     e->accept();
 }
 
