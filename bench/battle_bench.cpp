@@ -99,6 +99,7 @@ void BM_TenUnitTextOnlyBattle(benchmark::State& state) {
     long long clicks = 0;
     for (auto _ : state) {
         NullHost host;
+        host.texts_shown = false;  // as zentak-cli: no captions or labels
         auto b = std::make_unique<Battle>(host);
         prepare(*b, 5000);
         for (int e = 0; e < kMaxUnits; ++e) b->battle_list[static_cast<size_t>(e)] = kPrograms[e % 2][0];
@@ -115,6 +116,7 @@ void BM_Tournament100Entries(benchmark::State& state) {
     int battles = 0;
     for (auto _ : state) {
         NullHost host;
+        host.texts_shown = false;  // as zentak-cli: no captions or labels
         auto b = std::make_unique<Battle>(host);
         prepare(*b, 2000);
         std::vector<std::string> entries;

@@ -34,6 +34,7 @@ struct RoundOutcome {
 RoundOutcome fight_round(const MatchSetup& m, int64_t r) {
     const uint64_t seed = m.seed + static_cast<uint64_t>(r);
     NullHost host = NullHost::seeded(seed);
+    host.texts_shown = false;
     auto battle = std::make_unique<Battle>(host);
     Battle& b = *battle;
     b.home = m.home;

@@ -1,5 +1,6 @@
 #include "engine/services.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/host.h"
@@ -28,11 +29,9 @@ void put_number(std::string& out, long long n) {
     char buf[24];
     out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
 }
-}  // namespace
-
-void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y) {
-    if (!b.script_open || b.script_sink == ScriptSink::None) return;
-    if (!fits16(id) || !fits16(x) || !fits16(y)) return;
+// A record whose type and action texts do not fit the stack buffer.
+void savemove_long(Battle& b, std::string_view type, long long id, std::string_view action, long long x,
+                   long long y) {
     std::string& out = b.script_buffer;
     out.append(type);
     out += ' ';
@@ -40,8 +39,6 @@ void savemove(Battle& b, std::string_view type, long long id, std::string_view a
     out += ' ';
     out.append(action);
     out += ' ';
-    // The x field is two characters: the number padded with blanks, or its
-    // first two characters.
     char xs[24];
     const auto end = std::to_chars(xs, xs + sizeof xs, x).ptr;
     out += xs[0];
@@ -49,6 +46,38 @@ void savemove(Battle& b, std::string_view type, long long id, std::string_view a
     out += ' ';
     put_number(out, y);
     out += CRLF;
+}
+}  // namespace
+
+void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y) {
+    if (!b.script_open || b.script_sink == ScriptSink::None) return;
+    if (!fits16(id) || !fits16(x) || !fits16(y)) return;
+    // The record is put together on the stack and appended in one piece.
+    char rec[96];
+    if (type.size() + action.size() > 40) {
+        savemove_long(b, type, id, action, x, y);
+        if (!b.script_path.empty() && b.script_buffer.size() >= (1u << 16)) flush_script(b);
+        return;
+    }
+    char* o = rec;
+    o = std::copy(type.begin(), type.end(), o);
+    *o++ = ' ';
+    o = std::to_chars(o, o + 8, id).ptr;
+    *o++ = ' ';
+    o = std::copy(action.begin(), action.end(), o);
+    *o++ = ' ';
+    // The x field is two characters: the number padded with blanks, or its
+    // first two characters.
+    char xs[8];
+    const auto end = std::to_chars(xs, xs + sizeof xs, x).ptr;
+    *o++ = xs[0];
+    *o++ = end - xs >= 2 ? xs[1] : ' ';
+    *o++ = ' ';
+    o = std::to_chars(o, o + 8, y).ptr;
+    *o++ = '\r';
+    *o++ = '\n';
+    std::string& out = b.script_buffer;
+    out.append(rec, static_cast<size_t>(o - rec));
     if (!b.script_path.empty() && out.size() >= (1u << 16)) flush_script(b);
 }
 

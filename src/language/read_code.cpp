@@ -360,7 +360,8 @@ void read_code(Battle& b) {
     b.click_tenths = 0;
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     UnitState& u = b.unit();
-    const std::string& caption = window_caption(b);
+    const bool captions = b.host->shows_texts();  // the command line shows none
+    const std::string* caption = captions ? &window_caption(b) : nullptr;
     scratch().text.clear();
     while (b.click_tenths < 10) {
         // A dead unit runs no lines, and a cancelled battle runs no more.
@@ -368,7 +369,7 @@ void read_code(Battle& b) {
         Fetched got = Fetched::Line;
         try {
             if (u.missile_live == 1) mek_missile(b);
-            b.host->set_text(UiText::WindowCaption, caption);
+            if (caption) b.host->set_text(UiText::WindowCaption, *caption);
             if (u.damage >= b.max_damage) {
                 do_action(b);  // the unit dies before it runs another line
                 break;

@@ -164,6 +164,9 @@ std::string corpus_home(const std::string& tag) {
 CorpusOutputs run_corpus_battle(const std::string& home, int n) {
     const Plan p = plan(n);
     NullHost host = NullHost::seeded(p.seed);
+    // Captions and labels are left out for a host that shows none; the
+    // outputs must not change by it.
+    host.texts_shown = n % 3 != 0;
     Battle b(host);
     b.home = home;
     b.rng.seed_with(p.seed);
