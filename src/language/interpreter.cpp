@@ -598,20 +598,28 @@ Flow run_chain(Battle& b, LineState& st, const ChainFacts* known) {
 struct KeptFacts {
     std::string text;
     ChainFacts facts;
+    int changes = 0;  // times the text was found changed
 };
 
-const ChainFacts& facts_for(const Battle& b, const std::string& line) {
+// Facts of a line whose text keeps changing (a variable's value in it) are
+// not worth keeping: null, and the chain tests the rows as it goes.
+const ChainFacts* facts_for(const Battle& b, const std::string& line) {
     thread_local std::array<std::vector<KeptFacts>, kMaxUnits + 1> kept;
     const int at = b.programs[static_cast<size_t>(b.cur_unit)].line_ptr;
     std::vector<KeptFacts>& lines = kept[static_cast<size_t>(b.cur_unit)];
     const size_t i = at < 0 || at > kMaxLines + 1 ? 0 : static_cast<size_t>(at);
     if (lines.size() <= i) lines.resize(i + 1);
     KeptFacts& k = lines[i];
-    if (k.facts.candidates == nullptr || k.text != line) {
-        k.text.assign(line);
-        chain_facts(line, k.facts);
+    if (k.facts.candidates != nullptr && k.text == line) {
+        k.changes = 0;
+        return &k.facts;
     }
-    return k.facts;
+    // Now and then a changing line is looked at again (another program may
+    // use the slot by now).
+    if (k.facts.candidates != nullptr && ++k.changes > 4 && k.changes % 16 != 0) return nullptr;
+    k.text.assign(line);
+    chain_facts(line, k.facts);
+    return &k.facts;
 }
 
 // ------------------------------------------------------------ the pass steps
@@ -739,7 +747,7 @@ void classify(Battle& b) {
 void perform(Battle& b) {
     LineState st;
     UnitState& u = b.unit();
-    const ChainFacts* known = &facts_for(b, b.cur_line);
+    const ChainFacts* known = facts_for(b, b.cur_line);
     for (;;) {
         b.host->yield();
         empty_tokens(b);

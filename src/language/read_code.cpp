@@ -210,9 +210,16 @@ void declarations(Battle& b, const std::string& t) {
 
 enum class Fetched { Line, Idle };
 
-// Finds the next line that is neither blank nor a comment and copies it into
-// cur_line. A program with no such line leaves the unit idle for the turn.
-Fetched fetch(Battle& b) {
+// A prepared line (trimmed, lower case) that "name", "author" or "queen"
+// could act on.
+bool might_declare(const std::string& final_text) {
+    return !final_text.empty() && (final_text[0] == 'n' || final_text[0] == 'a' || final_text[0] == 'q');
+}
+
+// Finds the next line that is neither blank nor a comment (`line` points to
+// it; the caller copies it into cur_line when the line is prepared afresh).
+// A program with no such line leaves the unit idle for the turn.
+Fetched fetch(Battle& b, const std::string*& fetched) {
     UnitProgram& p = b.program();
     b.line_recognized = 0;
     const int last = static_cast<int>(p.code_lines.size()) - 1;  // 2002
@@ -225,7 +232,7 @@ Fetched fetch(Battle& b) {
         if (looked >= kMaxLines - 1) return Fetched::Idle;  // every line 1..2001 seen
         const std::string& line = p.code_lines[static_cast<size_t>(p.line_ptr)];
         if (!skipped_line(line)) {
-            b.cur_line = line;
+            fetched = &line;
             return Fetched::Line;
         }
         ++p.line_ptr;
@@ -295,12 +302,18 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
 }
 
 Fetched prepare_and_perform(Battle& b) {
-    if (fetch(b) == Fetched::Idle) return Fetched::Idle;
+    const std::string* fetched = nullptr;
+    if (fetch(b, fetched) == Fetched::Idle) return Fetched::Idle;
     Scratch& s = scratch();
     std::string& t = s.text;
     UnitProgram& p = b.program();
     PreparedLine& kept = prepared_line(b.cur_unit, p.line_ptr);
-    if (kept.fits(p, b.cur_line)) {
+    const bool reused = kept.fits(p, *fetched);
+    // cur_line holds the fetched line while anything can fail on the way
+    // (the failure hands it over as it was); a kept line without variables
+    // only fails in a declaration.
+    if (!reused || kept.has_variables || might_declare(kept.final_text)) b.cur_line = *fetched;
+    if (reused) {
         t.assign(kept.text);
         if (kept.opens_block) {
             ++p.if_depth;
