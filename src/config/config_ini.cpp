@@ -18,4 +18,26 @@ std::optional<std::string> config_value(const std::string& home, const std::stri
     return config_value_in(*text, key);
 }
 
+std::string with_config_value(const std::string& text, const std::string& key, const std::string& value) {
+    std::string out;
+    bool written = false;
+    for (const std::string& line : split_lines(text)) {
+        if (starts_with(line, key)) {
+            if (written) continue;  // the last line would win: keep one
+            out += key + value + "\r\n";
+            written = true;
+        } else {
+            out += line + "\r\n";
+        }
+    }
+    if (!written) out += key + value + "\r\n";
+    return out;
+}
+
+bool set_config_value(const std::string& home, const std::string& key, const std::string& value) {
+    const std::string path = resolve_path(home, kConfigFile);
+    const std::string text = read_file(path).value_or("");
+    return write_file_atomic(path, with_config_value(text, key, value));
+}
+
 }  // namespace zentak
