@@ -26,7 +26,7 @@ constexpr int kMaxWords = 100;
 // nothing once they have grown. `text` is the line being prepared; the
 // failure path reports how far it got.
 struct Scratch {
-    std::string text, work, word;
+    std::string text, work, word, value;
 };
 Scratch& scratch() {
     thread_local Scratch s;
@@ -138,8 +138,8 @@ bool space_operators(std::string& t, std::string& work) {
     return spaced;
 }
 
-// Replaces every word that names a variable by its value. The words are
-// kept in token_buffer and joined again, each after one blank.
+// Replaces every word that names a variable by its value; the words are
+// joined again, each after one blank.
 void substitute(Battle& b, std::string& t, Scratch& s) {
     if (line_text::find_variable_mark(t) == std::string_view::npos) return;
     t.push_back(' ');
@@ -157,27 +157,20 @@ void substitute(Battle& b, std::string& t, Scratch& s) {
         const std::string_view word(t.data() + pos, blank - pos);
         const size_t word_at = pos;
         pos = blank + 1;
-        if (++count > kMaxWords) {
-            b.token_count = kMaxWords;
-            throw StepFailure("more than 100 words");
-        }
-        std::string& token = b.token_buffer[static_cast<size_t>(count)];
-        token.clear();
-        bool replaced = false;
+        // The words are not kept one by one (nothing reads them once the
+        // line is joined again); only their number is limited.
+        if (++count > kMaxWords) throw StepFailure("more than 100 words");
         if (!word.empty() && (word[0] == '~' || word[0] == '#')) {
             s.word.assign(word);
             const auto& lt = line_text::lower_table();
             for (char& c : s.word) c = line_text::lower_fast(lt, c);
-            replaced = append_variable(b, s.word, token);
+            s.value.clear();
+            if (append_variable(b, s.word, s.value)) {
+                out.append(t, copied, word_at - copied);
+                out += s.value;
+                copied = blank;
+            }
         }
-        if (replaced) {
-            out.append(t, copied, word_at - copied);
-            out += token;
-            copied = blank;
-        } else {
-            token.assign(word);
-        }
-        b.token_count = static_cast<int16_t>(count);
     }
     out.append(t, copied, t.size() - 1 - copied);  // all but the blank added above
     t.swap(out);
