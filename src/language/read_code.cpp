@@ -209,7 +209,7 @@ bool might_declare(const std::string& final_text) {
     return !final_text.empty() && (final_text[0] == 'n' || final_text[0] == 'a' || final_text[0] == 'q');
 }
 
-// Finds the next line that is neither blank nor a comment (`line` points to
+// Finds the next line that is neither blank nor a comment (`fetched` points to
 // it; the caller copies it into cur_line when the line is prepared afresh).
 // A program with no such line leaves the unit idle for the turn.
 Fetched fetch(Battle& b, const std::string*& fetched) {
