@@ -21,6 +21,7 @@ int cmd_run(const Args& args);
 int cmd_tournament(const Args& args);
 int cmd_match(const Args& args);
 int cmd_merge(const Args& args);
+int cmd_script(const Args& args);
 
 // A battle of the command line: the program folder chosen from --home, the
 // generator seeded with --seed (or from the clock), and the start-up files
