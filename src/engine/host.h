@@ -139,6 +139,9 @@ struct Host {
     virtual void slow_down(int /*setting*/) {}
     // Starts an outside program by name (the 3D viewer); false when missing.
     virtual bool start_program(const std::string& /*path*/) { return false; }
+    // False when the host shows no captions and labels (the command line):
+    // the core then does not build those texts at all.
+    virtual bool shows_texts() const { return true; }
 };
 
 // The host of the command line and the tests: draws nothing, plays nothing,
@@ -157,12 +160,14 @@ struct NullHost : Host {
     std::string input(const std::string& prompt, const std::string& default_text) override;
     bool ask_yes_no(const std::string& question, bool default_yes) override;
     void beep() override { ++beeps; }
+    bool shows_texts() const override { return texts_shown; }
 
     std::vector<std::string> messages;    // every message box shown
     std::vector<std::string> prompts;     // every input box and question asked
     std::deque<std::string> answers;      // answers to input boxes, in order
     std::deque<bool> yes_no_answers;      // answers to questions (default when empty)
     int beeps = 0;
+    bool texts_shown = true;              // false: captions and labels are not even built
 
 private:
     bool deterministic_;
