@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "config/settings.h"
@@ -471,8 +470,7 @@ void ReplayTest::play_3d_hands_the_recording_to_the_viewer() {
     const auto found = r->list_3d()->findItems(QStringLiteral("duel.r3d"), Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
     r->list_3d()->setCurrentItem(found.first());
-    QTemporaryDir game_dir;
-    w->host().program_dir = game_dir.path();  // the game's folder, without a viewer
+    w->host().program_dir = home.file(QStringLiteral("no-viewer-here"));
     w->host().messages.clear();
     r->play_3d();
     QCOMPARE(read_all(home.file(QStringLiteral("3DBattle.dat"))), QByteArray("3D script of a duel\r\n"));
@@ -482,8 +480,10 @@ void ReplayTest::play_3d_hands_the_recording_to_the_viewer() {
     w->host().messages.clear();
     r->replay_last_battle();
     QCOMPARE(w->host().messages.size(), size_t(1));
-    // With the viewer there it starts without a word.
-    const QString viewer = QDir(game_dir.path()).filePath(QStringLiteral("zentak3d"));
+    // A viewer beside the game starts without a word (here a stand-in in a
+    // folder that plays the game's folder).
+    w->host().program_dir = home.path();
+    const QString viewer = home.file(QStringLiteral("zentak3d"));
     write(viewer, QByteArray("#!/bin/sh\nexit 0\n"));
     QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     w->host().messages.clear();
