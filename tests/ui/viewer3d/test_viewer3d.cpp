@@ -283,6 +283,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    zentak::viewer::testing::keep_gl_driver_loaded();
     QSurfaceFormat format;
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
