@@ -446,9 +446,11 @@ void QtHost::slow_down(int setting) {
 bool QtHost::start_program(const std::string& path) {
     QString program = qs(resolve_path(cs(home_), path));
     QStringList arguments;
-    if (QFileInfo(program).fileName().compare(QStringLiteral("zentak3d.exe"), Qt::CaseInsensitive) == 0) {
-        // Our 3D viewer lives beside the game; it is told the program folder
-        // so it plays that folder's 3DBattle.dat.
+    if (QFileInfo(program).fileName().compare(QStringLiteral("zentak3d.exe"), Qt::CaseInsensitive) == 0 &&
+        !QFileInfo(program).isExecutable()) {
+        // Our 3D viewer lives beside the game (a viewer the player put into
+        // the program folder under the documented name comes first); it is
+        // told the program folder so it plays that folder's 3DBattle.dat.
         const QString dir = program_dir.isEmpty() ? QCoreApplication::applicationDirPath() : program_dir;
         program = dir + QStringLiteral("/zentak3d");
         arguments = {QStringLiteral("--home"), home_};

@@ -20,6 +20,7 @@
 using namespace zentak::viewer;
 
 int main(int argc, char** argv) {
+    testing::keep_gl_driver_loaded();
     int samples = 0;
     SceneOptions options;
     for (int i = 1; i < argc; ++i) {

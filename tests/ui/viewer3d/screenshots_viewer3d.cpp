@@ -13,6 +13,7 @@
 using namespace zentak::viewer;
 
 int main(int argc, char** argv) {
+    testing::keep_gl_driver_loaded();
     QSurfaceFormat format;
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);

@@ -246,6 +246,16 @@ private slots:
         QCOMPARE(line, QStringLiteral("--home|%1|2|%2").arg(home.path(), real_home));
         QVERIFY(host.messages.empty());
 
+        // A viewer of the player's own under the documented name in the
+        // program folder comes first.
+        const QString own_log = home.filePath(QStringLiteral("own.txt"));
+        make_stub_viewer(home.path(), own_log);
+        QVERIFY(QFile::rename(home.filePath(QStringLiteral("zentak3d")), home.filePath(QStringLiteral("zentak3d.exe"))));
+        QVERIFY(host.start_program(resolve_path(home.path().toStdString(), "zentak3d.exe")));
+        QTRY_VERIFY_WITH_TIMEOUT(!read_text(own_log).isEmpty(), 10000);
+        QVERIFY(read_text(own_log).startsWith(QStringLiteral("||0|")));  // started with no arguments
+        QVERIFY(QFile::remove(home.filePath(QStringLiteral("zentak3d.exe"))));
+
         host.program_dir = home.filePath(QStringLiteral("nowhere"));
         QVERIFY(!host.start_program(resolve_path(home.path().toStdString(), "zentak3d.exe")));
         QCOMPARE(host.messages.size(), size_t(1));
@@ -283,6 +293,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    zentak::viewer::testing::keep_gl_driver_loaded();
     QSurfaceFormat format;
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);

@@ -7,10 +7,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <dlfcn.h>
 
 #include "viewer3d/viewer_window.h"
 
 namespace zentak::viewer::testing {
+
+void keep_gl_driver_loaded() {
+    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+                             "/usr/lib/dri/swrast_dri.so"})
+        if (dlopen(path, RTLD_LAZY | RTLD_NODELETE)) return;
+}
 
 bool wait_for_view(ViewerWindow& w) {
     QDeadlineTimer deadline(10000);

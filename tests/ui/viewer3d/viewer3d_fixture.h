@@ -11,6 +11,11 @@ class ViewerWindow;
 
 namespace zentak::viewer::testing {
 
+// Keeps Mesa's software driver loaded until the program ends (call first in
+// main): Mesa unloads it at exit, and the leak checker can then name
+// neither the driver nor the allocations it keeps for the whole run.
+void keep_gl_driver_loaded();
+
 // Waits (serving events) until the shown window's 3D picture has its OpenGL
 // context; false after ten seconds.
 bool wait_for_view(ViewerWindow& w);
