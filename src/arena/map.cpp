@@ -210,13 +210,13 @@ std::string map_folder(const Battle& b) {
 std::optional<std::string> read_map_file(const Battle& b, const std::string& map_file) {
     const std::string name = trim(map_file);
     if (name.empty()) return std::nullopt;
-    if (auto text = read_file(resolve_path(b.home, name))) return text;
+    if (auto text = read_file(resolve_path(b.home, name), kMaxMapBytes)) return text;
     const std::string folder = map_folder(b);
-    if (auto text = read_file(resolve_path(folder, name))) return text;
+    if (auto text = read_file(resolve_path(folder, name), kMaxMapBytes)) return text;
     // A path written on another machine still finds the map of that name.
     size_t cut = name.find_last_of("\\/");
     if (cut != std::string::npos)
-        if (auto text = read_file(resolve_path(folder, name.substr(cut + 1)))) return text;
+        if (auto text = read_file(resolve_path(folder, name.substr(cut + 1)), kMaxMapBytes)) return text;
     return std::nullopt;
 }
 
@@ -243,7 +243,7 @@ void map(Battle& b) {
     auto text = read_map_file(b, b.settings.map_file);
     if (!text) {
         b.settings.map_file = "default.dat";
-        text = read_file(resolve_path(b.home, b.settings.map_file));
+        text = read_file(resolve_path(b.home, b.settings.map_file), kMaxMapBytes);
     }
     setup_arena(b, read_map_text(text.value_or("")));
 }
@@ -267,7 +267,7 @@ int preview_colour(char c) {
 
 void showmap(Battle& b) {
     auto text = read_map_file(b, b.settings.map_file);
-    if (!text) text = read_file(resolve_path(b.home, "default.dat"));
+    if (!text) text = read_file(resolve_path(b.home, "default.dat"), kMaxMapBytes);
     const MapText m = read_map_text(text.value_or(""));
     std::string title = b.settings.background_title;
     const Background bg = find_background(b.home, title);

@@ -13,7 +13,7 @@ std::optional<std::string> config_value_in(const std::string& text, const std::s
 }
 
 std::optional<std::string> config_value(const std::string& home, const std::string& key) {
-    auto text = read_file(resolve_path(home, kConfigFile));
+    auto text = read_file(resolve_path(home, kConfigFile), kMaxSettingsBytes);
     if (!text) return std::nullopt;
     return config_value_in(*text, key);
 }
