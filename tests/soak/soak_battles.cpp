@@ -77,8 +77,10 @@ int main(int argc, char** argv) {
         total_clicks += static_cast<uint64_t>(f->b.click);
         lines += static_cast<uint64_t>(f->b.lines_run);
         if (battles % 500 == 0)
-            std::fprintf(stderr, "soak: %llu programs in %llu battles\n", static_cast<unsigned long long>(done),
-                         static_cast<unsigned long long>(battles));
+            std::fprintf(stderr, "soak: %llu programs in %llu battles, %llu clicks, %.0f s\n",
+                         static_cast<unsigned long long>(done), static_cast<unsigned long long>(battles),
+                         static_cast<unsigned long long>(total_clicks),
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("soak: %llu programs in %llu battles, %llu clicks, %llu lines run, %.1f s; every battle kept its "
