@@ -109,6 +109,12 @@ std::string create_scenario(Battle& b) {
     std::string name = trim(b.host->input("Enter Scenario File Name: (.SCN file extension.)"));
     if (name.empty()) return {};
     if (!contains(lower(name), ".scn")) name += ".scn";
+    // Scenarios live in the program folder: a name with a folder in it
+    // ("../x.scn", "/tmp/x.scn") would write elsewhere.
+    if (!is_plain_file_name(name)) {
+        b.host->message(kScenarioNameNotPlain + name, MessageIcon::Exclamation);
+        return {};
+    }
     std::string path = resolve_path(b.home, name);
     if (!write_file_atomic(path, scenario_text(b, title))) {
         b.host->message("The scenario could not be written: " + path, MessageIcon::Exclamation);

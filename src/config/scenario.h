@@ -10,9 +10,14 @@ namespace zentak {
 // The text of a scenario for the current setup, lines in their fixed order.
 std::string scenario_text(const Battle& b, const std::string& title);
 
+// The refusal of a scenario file name that is not a plain file name.
+inline const std::string kScenarioNameNotPlain =
+    "Sorry the scenario file name must be a plain file name in the program folder: ";
+
 // "Create &scenario": asks the title and the file name through the host (a
 // blank answer cancels), adds ".scn" when the lower-cased name lacks it and
-// writes the file in the program folder. Returns the path written, or ""
+// writes the file in the program folder (a name with a folder in it is
+// refused with kScenarioNameNotPlain). Returns the path written, or ""
 // when cancelled or when the file could not be written (message shown).
 std::string create_scenario(Battle& b);
 

@@ -56,6 +56,19 @@ double setting_value(const std::string& text) {
 
 void hide_load_panel(Battle& b) { b.host->show(UiPanel::LoadPanel, false); }
 
+// A start that ends without a battle leaves nothing of itself on screen: the
+// follow camera it opened closes (the main window comes back) and the
+// caption loses its "Compiling AI" count.
+void undo_start_screens(Battle& b) {
+    Host& h = *b.host;
+    if (b.followcam_open) {
+        b.followcam_open = false;
+        h.show(UiPanel::FollowWindow, false);
+        h.show(UiPanel::MainWindow, true);
+    }
+    h.set_text(UiText::WindowCaption, "Zentak");
+}
+
 // Steps 1 to 4: view, sound, follow window, music, statistics.
 void prepare_views(Battle& b) {
     BattleSettings& s = b.settings;
@@ -113,6 +126,9 @@ void show_load_screens(Battle& b) {
     b.load_list = "Vorkins Participating:";
     h.set_text(UiText::LoadList, b.load_list);
     b.summary_text.clear();
+    // The summary's unit labels belong to one battle: a five-unit battle
+    // after a ten-unit one must not show #06..#10 of the old one.
+    for (int s = 1; s <= kMaxUnits; ++s) h.summary_label(s, "");
     h.show(UiPanel::SummaryButton, false);
     h.show(UiPanel::DebugLabels, false);
     h.show(UiPanel::SetupScreen, false);
@@ -204,8 +220,10 @@ StartOutcome start_battles(Battle& b) {
     b.load_progress = 0;
     h.set_progress(0);
 
-    if (setting_value(s.start_ammo) == 0 || setting_value(s.max_damage) == 0 || setting_value(s.start_fuel) == 0)
+    if (setting_value(s.start_ammo) == 0 || setting_value(s.max_damage) == 0 || setting_value(s.start_fuel) == 0) {
+        undo_start_screens(b);
         return StartOutcome::Refused;
+    }
 
     show_load_screens(b);
     assign_slots(b);
@@ -215,6 +233,7 @@ StartOutcome start_battles(Battle& b) {
     map(b);
     if (b.battle_active == 0) {
         hide_load_panel(b);
+        undo_start_screens(b);
         return StartOutcome::Stopped;
     }
 
@@ -225,6 +244,7 @@ StartOutcome start_battles(Battle& b) {
     if (!open_ai(b) || b.battle_active == 0) {
         b.battle_active = 0;
         hide_load_panel(b);
+        undo_start_screens(b);
         return StartOutcome::Stopped;
     }
 

@@ -1,6 +1,7 @@
 #include "ui/battle_screen.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +80,7 @@ BattleScreen::BattleScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(p
     text_ = new QPlainTextEdit(view_stack_);
     text_->setReadOnly(true);
     text_->setFont(fixed_font());
+    text_->setTabStopDistance(QFontMetricsF(text_->font()).horizontalAdvance(QLatin1Char(' ')) * 8);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     blank_ = new QWidget(view_stack_);
     view_stack_->addWidget(view_);
@@ -104,8 +106,11 @@ BattleScreen::BattleScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(p
     debug_box_->hide();
     connect(&host_, &QtHost::debugDisplayChanged, this, &BattleScreen::update_debug);
 
-    // The battle's buttons.
-    auto* bar = new QHBoxLayout;
+    // The battle's buttons, hidden while the load panel shows: they belong
+    // to the battle, not to its loading.
+    bar_box_ = new QWidget(this);
+    auto* bar = new QHBoxLayout(bar_box_);
+    bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(2);
     click_label_ = new QLabel(QStringLiteral("Click:  0     "), this);
     click_label_->setFont(fixed_font());
@@ -144,7 +149,7 @@ BattleScreen::BattleScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(p
     bar->addStretch();
     bar->addWidget(slider_label_);
     bar->addWidget(slider_);
-    outer->addLayout(bar);
+    outer->addWidget(bar_box_);
 
     pages_->setCurrentWidget(view_page_);
 }
@@ -166,8 +171,10 @@ void BattleScreen::show_panel(UiPanel panel, bool visible) {
             if (visible) {
                 progress_->setValue(0);
                 pages_->setCurrentWidget(load_page_);
+                bar_box_->hide();
                 cancel_load_->setFocus();
             } else {
+                bar_box_->show();
                 show_view_page();
             }
             break;

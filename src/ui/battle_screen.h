@@ -83,6 +83,7 @@ private:
     QPushButton* sound_ = nullptr;
     QPushButton* music_ = nullptr;
     QSlider* slider_ = nullptr;
+    QWidget* bar_box_ = nullptr;  // the click label, the buttons and the slider
     QLabel* slider_label_ = nullptr;
     QPushButton* summary_button_ = nullptr;
     QWidget* debug_box_ = nullptr;

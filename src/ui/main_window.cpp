@@ -7,10 +7,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "config/config_ini.h"
 #include "config/settings.h"
 #include "engine/startup.h"
 #include "engine/summary.h"
@@ -22,12 +24,17 @@
 #include "ui/side_windows.h"
 #include "ui/summary_screen.h"
 #include "ui/title_screen.h"
+#include "util/failure.h"
 #include "util/files.h"
+#include "util/numtext.h"
 #include "util/text.h"
 
 namespace zentak::ui {
 
 namespace {
+// zentak_config.ini key of the slow-down slider's position.
+constexpr const char* kSlowDownKey = "slowdown=";
+
 QWidget* placeholder_page(const QString& caption, const QString& text, QWidget* parent,
                           const std::function<void()>& close) {
     auto* w = new QWidget(parent);
@@ -47,6 +54,7 @@ QWidget* placeholder_page(const QString& caption, const QString& text, QWidget* 
 
 MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(parent), options_(options) {
     setWindowTitle(QStringLiteral("Zentak"));
+    install_game_style();
     setStyleSheet(style_sheet());
     b_.home = cs(options_.home);
     host_.set_home(options_.home);
@@ -129,6 +137,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     connect(&host_, &QtHost::viewButtons, battle_screen_, &BattleScreen::enable_view_buttons);
 
     startup();
+    restore_slow_down();
 }
 
 MainWindow::~MainWindow() {
@@ -159,6 +168,18 @@ void MainWindow::startup() {
     if (trim(b_.settings.summary_file).empty()) b_.settings.summary_file = "summary.txt";
     apply_window_size(1);
     show_screen(Screen::Title);
+}
+
+void MainWindow::restore_slow_down() {
+    QSlider* slider = battle_screen_->slow_down_slider();
+    if (options_.slow_down == SlowDownMemory::Off) return;
+    int position = kFirstRunSlowDown;
+    if (const auto saved = config_value(b_.home, kSlowDownKey)) {
+        run_step([&] { position = to_int16(lead_num(*saved)); });
+    }
+    slider->setValue(std::clamp(position, slider->minimum(), slider->maximum()));
+    connect(slider, &QSlider::valueChanged, this,
+            [this](int v) { set_config_value(b_.home, kSlowDownKey, std::to_string(v)); });
 }
 
 void MainWindow::apply_window_size(int view_size) {

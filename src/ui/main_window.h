@@ -25,6 +25,10 @@ class PlaceholderWindow;
 
 enum class Screen { Title, Setup, Battle, Summary, Watch, Tournament, Help };
 
+// Whether the slow-down slider starts where the player left it (and
+// remembers new positions), or at full speed for runs nobody watches.
+enum class SlowDownMemory { Kept, Off };
+
 struct StartOptions {
     QString home;
     CommandLine command_line;
@@ -34,7 +38,12 @@ struct StartOptions {
     // After an unattended run, print the summary and end the program.
     bool print_summary = false;
     DialogMode dialogs = DialogMode::Shown;
+    SlowDownMemory slow_down = SlowDownMemory::Kept;
 };
+
+// The slow-down position of a first run: about sixteen clicks a second, so
+// a player can follow the units of the demo battle.
+inline constexpr int kFirstRunSlowDown = 3;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -52,6 +61,7 @@ public:
     WatchScreen* watch_screen() const { return watch_; }
     FollowWindow* follow_window() const { return follow_; }
     StatsWindow* stats_window() const { return stats_; }
+    ThreeDWindow* threed_window() const { return threed_; }
     // The program editor's window, once opened.
     QWidget* editor_window() const;
     bool battle_running() const { return in_battle_; }
@@ -87,6 +97,9 @@ protected:
 
 private:
     void startup();
+    // The slow-down slider where the player left it (first run: a speed
+    // that can be watched); moving it is remembered in zentak_config.ini.
+    void restore_slow_down();
     void activate();
     void on_text(UiText which, const QString& text);
     void on_panel(UiPanel panel, bool visible);

@@ -315,9 +315,13 @@ std::string QtHost::input(const std::string& prompt, const std::string& default_
 bool QtHost::ask_yes_no(const std::string& question, bool default_yes) {
     prompts.push_back(question);
     if (dialog_mode == DialogMode::Scripted) {
-        if (yes_no_answers.empty()) return default_yes;
-        bool a = yes_no_answers.front();
-        yes_no_answers.pop_front();
+        bool a = default_yes;
+        if (!yes_no_answers.empty()) {
+            a = yes_no_answers.front();
+            yes_no_answers.pop_front();
+        }
+        if (echo_messages)
+            std::fprintf(stderr, "%s (%s)\n", cp1252_to_utf8(question).c_str(), a ? "Yes" : "No");
         return a;
     }
     auto answer = QMessageBox::question(dialog_parent_, QStringLiteral("Zentak"), qs_lines(question),

@@ -3,13 +3,21 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStringList>
+#include <QStyleOption>
 
 namespace zentak::ui {
 
 QFont fixed_font(double point_size) {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setFamilies(QStringList{QStringLiteral("DejaVu Sans Mono"), f.family()});
+    // Without either family, still a fixed-pitch face: columns of the
+    // summary and the load list depend on it.
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
     f.setPointSizeF(point_size);
     return f;
 }
@@ -39,16 +47,55 @@ QWidget#debugBox QLabel { background: transparent; color: #b6ffb6; }
 QToolButton { border: none; background: transparent; }
 QToolTip { background: #ffffe0; color: black; border: 1px solid black; }
 QCheckBox, QRadioButton { spacing: 4px; }
-QCheckBox::indicator, QRadioButton::indicator { width: 10px; height: 10px; border: 1px solid #8fa6c8; background: #0f141d; }
-QRadioButton::indicator { border-radius: 6px; }
-QCheckBox::indicator:checked { background: #9fc2ff; }
+QRadioButton::indicator { width: 10px; height: 10px; border: 1px solid #8fa6c8; background: #0f141d; border-radius: 6px; }
 QRadioButton::indicator:checked {
     background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
                                 stop: 0 #9fc2ff, stop: 0.55 #9fc2ff, stop: 0.65 #0f141d); }
-QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: #4a5568; }
+QRadioButton::indicator:disabled { border-color: #4a5568; }
 QSlider::groove:horizontal { height: 4px; background: #3d4e6a; }
 QSlider::handle:horizontal { width: 10px; margin: -5px 0; background: #9fc2ff; border-radius: 2px; }
 )");
+}
+
+namespace {
+// Draws the check box indicator: the dark box of the screens and, when
+// ticked, a tick a player can see at a glance.
+class GameStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+        if (pe != PE_IndicatorCheckBox) {
+            QProxyStyle::drawPrimitive(pe, opt, p, w);
+            return;
+        }
+        const bool enabled = opt->state & State_Enabled;
+        const QRectF box = QRectF(opt->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(enabled ? QColor(0x8f, 0xa6, 0xc8) : QColor(0x4a, 0x55, 0x68), 1));
+        p->setBrush(QColor(0x0f, 0x14, 0x1d));
+        p->drawRect(box);
+        if (opt->state & (State_On | State_NoChange)) {
+            QPen tick(enabled ? QColor(0x9f, 0xc2, 0xff) : QColor(0x6b, 0x76, 0x88), 2);
+            tick.setCapStyle(Qt::RoundCap);
+            tick.setJoinStyle(Qt::RoundJoin);
+            p->setPen(tick);
+            const qreal x = box.x(), y = box.y(), w = box.width(), h = box.height();
+            const QPointF points[] = {{x + w * 0.2, y + h * 0.5}, {x + w * 0.42, y + h * 0.75}, {x + w * 0.8, y + h * 0.25}};
+            p->drawPolyline(points, 3);
+        }
+        p->restore();
+    }
+    int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
+        if (m == PM_IndicatorWidth || m == PM_IndicatorHeight) return 12;
+        return QProxyStyle::pixelMetric(m, opt, w);
+    }
+};
+}  // namespace
+
+void install_game_style() {
+    if (dynamic_cast<GameStyle*>(QApplication::style())) return;
+    QApplication::setStyle(new GameStyle(QStringLiteral("Fusion")));
 }
 
 void fit_title(QGroupBox* box) {

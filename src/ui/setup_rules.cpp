@@ -46,20 +46,12 @@ void mark_unit(Battle& b, int k) { b.settings.marked_unit = std::to_string(std::
 
 std::string rename_prompt(const std::string& name) { return "Rename " + name + " as:"; }
 
-namespace {
-bool plain_file_name(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
-    return true;
-}
-}  // namespace
 
 RenameResult rename_ai_file(const std::string& folder, const std::string& name, const std::string& answer) {
     const std::string to = trim(answer);
     if (to.empty()) return {};
     if (!contains(lower(to), ".ai")) return {RenameOutcome::Refused, kRenameNeedsAi};
-    if (!plain_file_name(to)) return {RenameOutcome::Refused, kRenameNotPlain};
+    if (!is_plain_file_name(to)) return {RenameOutcome::Refused, kRenameNotPlain};
     const std::string from_path = resolve_path(folder, trim(name));
     const fs::path to_path = fs::path(folder) / to;
     std::error_code ec;

@@ -211,9 +211,23 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     battle_view_ = new QListWidget(list_box);
     battle_view_->setFont(fixed_font(7));
     battle_view_->setMaximumHeight(60);
+    // Whole paths do not fit the narrow box: the middle is elided and the
+    // tool tip shows the path.
+    battle_view_->setTextElideMode(Qt::ElideMiddle);
+    battle_view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    battle_view_->setUniformItemSizes(true);
+    // A first-time player's way in, shown while the battle list is empty.
+    // It takes the list's place until the first file is added.
+    hint_ = new QLabel(QStringLiteral("Double-click an A.I. file to add it to the battle."), list_box);
+    hint_->setObjectName(QStringLiteral("emptyListHint"));
+    hint_->setWordWrap(true);
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setMaximumHeight(60);
+    hint_->setStyleSheet(QStringLiteral("color: #ffd66b; border: 1px dashed #3d4e6a;"));
     connect(battle_view_, &QListWidget::itemClicked, this, &SetupScreen::mark_by_line);
     list_l->addSpacing(3);
     list_l->addWidget(battle_view_, 1);
+    list_l->addWidget(hint_, 1);
     auto* clear = new QPushButton(QStringLiteral("&Clear battle list"), list_box);
     connect(clear, &QPushButton::clicked, this, &SetupScreen::clear_battle_list);
     list_l->addSpacing(2);
@@ -517,7 +531,25 @@ void SetupScreen::refresh_ai() {
 void SetupScreen::refresh_maps() {
     map_list_->clear();
     for (const std::string& name : refreshmap(b_)) map_list_->addItem(list_text(name));
+    show_map_name();
+}
+
+void SetupScreen::show_map_name() {
     map_name_->setText(qs(b_.settings.map_file));
+    // The list's highlight follows the map in use, however it was chosen
+    // (list, "Browse", a scenario); a map outside the list highlights none.
+    const std::string& file = b_.settings.map_file;
+    const size_t cut = file.find_last_of("\\/");
+    const QString name = qs(trim(cut == std::string::npos ? file : file.substr(cut + 1)));
+    const auto found = map_list_->findItems(name, Qt::MatchFixedString);
+    const QString folder = qs(zentak::lower(trim(b_.map_path)));
+    const bool in_folder = qs(zentak::lower(trim(file))).startsWith(folder) || cut == std::string::npos;
+    if (!found.isEmpty() && in_folder) {
+        map_list_->setCurrentItem(found.first());
+    } else {
+        map_list_->setCurrentItem(nullptr);
+        map_list_->clearSelection();
+    }
 }
 
 void SetupScreen::refresh_scenarios() {
@@ -587,18 +619,25 @@ void SetupScreen::show_settings() {
     caral();
 }
 
+void SetupScreen::add_view_line(int k, const std::string& path) {
+    auto* item = new QListWidgetItem(qs(battle_list_line(k, path)), battle_view_);
+    item->setToolTip(qs(path));
+}
+
 void SetupScreen::rebuild_battle_view() {
     battle_view_->clear();
     for (int k = 1; k <= kMaxUnits; ++k) {
         const std::string& path = b_.battle_list[static_cast<size_t>(k - 1)];
         label_texts_[static_cast<size_t>(k)] = qs(zentak::battle_list_label(b_, k - 1));
-        if (!trim(path).empty()) battle_view_->addItem(qs(battle_list_line(k, path)));
+        if (!trim(path).empty()) add_view_line(k, path);
     }
     start_->setEnabled(b_.unit_count > 0);
     caral();
 }
 
 void SetupScreen::caral() {
+    hint_->setVisible(battle_view_->count() == 0);
+    battle_view_->setVisible(battle_view_->count() > 0);
     for (int k = 1; k <= kMaxUnits; ++k) {
         const int res = lamp_resource(lamp_state(b_, k));
         lamp_shown_[static_cast<size_t>(k)] = res;
@@ -613,21 +652,22 @@ void SetupScreen::add_ai_file(QListWidgetItem* item) {
     start_->setEnabled(true);
     if (add_to_battle_list(b_, path)) {
         const int k = b_.unit_count;
-        battle_view_->addItem(qs(battle_list_line(k, b_.battle_list[static_cast<size_t>(k - 1)])));
+        add_view_line(k, b_.battle_list[static_cast<size_t>(k - 1)]);
         label_texts_[static_cast<size_t>(k)] = qs(zentak::battle_list_label(b_, k - 1));
     }
     caral();
 }
 
 void SetupScreen::browse_ai_file() {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Add a Vorkin"), qs(b_.home),
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Add a Vorkin"),
+                                                        qs(read_folders(b_).ai_folder),
                                                         QStringLiteral("AI Files (*.ai)"));
     if (chosen.trimmed().isEmpty()) return;  // a cancelled choice adds nothing
     QDir::setCurrent(qs(b_.home));
     start_->setEnabled(true);
     if (add_to_battle_list(b_, cs(chosen.trimmed()))) {
         const int k = b_.unit_count;
-        battle_view_->addItem(qs(battle_list_line(k, b_.battle_list[static_cast<size_t>(k - 1)])));
+        add_view_line(k, b_.battle_list[static_cast<size_t>(k - 1)]);
         label_texts_[static_cast<size_t>(k)] = qs(zentak::battle_list_label(b_, k - 1));
     }
     caral();
@@ -669,15 +709,16 @@ void SetupScreen::rename_selected() {
 void SetupScreen::choose_map(QListWidgetItem* item) {
     if (!item) return;
     zentak::ui::choose_map(b_, cs(item->text()));
-    map_name_->setText(qs(b_.settings.map_file));
+    show_map_name();
     redraw_preview();
 }
 
 void SetupScreen::browse_map() {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Choose a map"), qs(b_.home),
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Choose a map"),
+                                                        qs(read_folders(b_).map_folder),
                                                         QStringLiteral("Map Files (*.map)"));
     zentak::ui::browse_map(b_, cs(chosen));
-    map_name_->setText(qs(b_.settings.map_file));
+    show_map_name();
     redraw_preview();
 }
 
@@ -704,7 +745,7 @@ bool SetupScreen::load_scenario_file(const QString& path) {
     rebuild_battle_view();
     const int at = background_list_->findText(qs(b_.settings.background_title), Qt::MatchFixedString);
     if (at >= 0) background_list_->setCurrentIndex(at);
-    map_name_->setText(qs(b_.settings.map_file));
+    show_map_name();
     redraw_preview();
     start_->setEnabled(true);
     return true;

@@ -58,6 +58,7 @@ public:
     int lamp_resource_shown(int k) const { return lamp_shown_[static_cast<size_t>(k)]; }
     SettingsPanel* settings_panel() const { return panel_; }
     QLabel* preview() const { return preview_; }
+    QLabel* empty_list_hint() const { return hint_; }
 
 signals:
     void startRequested();
@@ -100,6 +101,9 @@ private:
     // `caral`: lamps and labels after every change.
     void caral();
     void rebuild_battle_view();
+    void add_view_line(int k, const std::string& path);
+    // The map name under the preview and the map list's highlight.
+    void show_map_name();
     void show_field(SetupField f);
     void redraw_preview();
 
@@ -112,6 +116,7 @@ private:
     QComboBox* background_list_ = nullptr;
     QLabel* preview_ = nullptr;
     QLabel* map_name_ = nullptr;
+    QLabel* hint_ = nullptr;  // over the empty battle list
     QPushButton* start_ = nullptr;
     std::array<QLabel*, 11> labels_{};
     std::array<QLabel*, 11> lamps_{};

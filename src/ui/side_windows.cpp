@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "engine/battle.h"
@@ -227,18 +229,32 @@ void StatsWindow::set_line(int slot, const QString& text) {
 }
 
 ThreeDWindow::ThreeDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setWindowTitle(QStringLiteral("Zentak 3D battle mode"));
+    setWindowTitle(QStringLiteral("Zentak 3D Battle Mode"));
     auto* l = new QVBoxLayout(this);
-    auto* t = new QLabel(QStringLiteral("3D battle mode: the battle is being written for the 3D viewer."), this);
-    t->setWordWrap(true);
+    auto* t = new QLabel(QStringLiteral("Scripting battle, please wait..."), this);
+    t->setObjectName(QStringLiteral("threeDStatus"));
+    t->setAlignment(Qt::AlignCenter);
     click_ = new QLabel(this);
+    click_->setObjectName(QStringLiteral("threeDClick"));
+    click_->setAlignment(Qt::AlignCenter);
     click_->setFont(fixed_font(10));
     l->addWidget(t);
     l->addWidget(click_);
-    resize(320, 100);
+    setFixedSize(320, 100);
+}
+
+void ThreeDWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Centred in the work area of its screen (task bars excluded).
+    if (QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
 }
 
 void ThreeDWindow::set_click(const QString& text) { click_->setText(text); }
+
+QString ThreeDWindow::click() const { return click_->text(); }
 
 PlaceholderWindow::PlaceholderWindow(const QString& caption, const QString& text, QWidget* parent)
     : QWidget(parent, Qt::Window) {

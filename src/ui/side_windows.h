@@ -88,6 +88,10 @@ class ThreeDWindow : public QWidget {
 public:
     explicit ThreeDWindow(QWidget* parent = nullptr);
     void set_click(const QString& text);
+    QString click() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     QLabel* click_ = nullptr;

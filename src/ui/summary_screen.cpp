@@ -1,5 +1,6 @@
 #include "ui/summary_screen.h"
 
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,14 +21,29 @@
 namespace zentak::ui {
 
 namespace {
-// The read-only, fixed-width text of the summary and the debug watch.
-QPlainTextEdit* make_text_view(QWidget* parent) {
-    auto* view = new QPlainTextEdit(parent);
-    view->setReadOnly(true);
-    view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view->setFont(fixed_font());
-    return view;
-}
+// The read-only, fixed-width text of the summary and the debug watch. Tab
+// stops fall every eight characters of its font, whatever its size, so the
+// battle settings grid (tab-separated, as saved) lines up in columns.
+class FixedTextView : public QPlainTextEdit {
+public:
+    explicit FixedTextView(QWidget* parent) : QPlainTextEdit(parent) {
+        setReadOnly(true);
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+        setFont(fixed_font());
+        set_tab_stops();
+    }
+
+protected:
+    void changeEvent(QEvent* e) override {
+        QPlainTextEdit::changeEvent(e);
+        if (e->type() == QEvent::FontChange) set_tab_stops();
+    }
+
+private:
+    void set_tab_stops() { setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')) * 8); }
+};
+
+QPlainTextEdit* make_text_view(QWidget* parent) { return new FixedTextView(parent); }
 }  // namespace
 
 SummaryScreen::SummaryScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(parent), host_(host), b_(b) {

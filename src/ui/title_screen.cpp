@@ -108,8 +108,10 @@ TitleScreen::TitleScreen(const QString& home, QWidget* parent) : QWidget(parent)
     connect(battle_, &QAbstractButton::clicked, this, &TitleScreen::battleSetupRequested);
     connect(editor_, &QAbstractButton::clicked, this, &TitleScreen::editorRequested);
     connect(exit_, &QAbstractButton::clicked, this, &TitleScreen::exitRequested);
+    // The buttons stand in a row along the bottom edge, below the robots
+    // of the title picture.
     auto* l = new QVBoxLayout(this);
-    l->addStretch(3);
+    l->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addStretch();
     for (PictureButton* b : buttons) {
@@ -118,7 +120,7 @@ TitleScreen::TitleScreen(const QString& home, QWidget* parent) : QWidget(parent)
     }
     row->addStretch();
     l->addLayout(row);
-    l->addStretch(1);
+    l->addSpacing(4);
 }
 
 void TitleScreen::paintEvent(QPaintEvent*) {

@@ -253,6 +253,27 @@ std::vector<std::string> list_files(const std::string& folder, const std::string
     return names;
 }
 
+bool is_plain_file_name(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+    return true;
+}
+
+bool holds_game_data(const std::string& dir) {
+    std::error_code ec;
+    const fs::path d(dir);
+    return !dir.empty() && (fs::exists(d / "default.dat", ec) || fs::exists(d / "settings.dat", ec));
+}
+
+bool seed_program_folder(const std::string& dir, const std::string& from) {
+    if (!holds_game_data(from)) return false;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    fs::copy(from, dir, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+    return holds_game_data(dir);
+}
+
 std::string executable_dir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -265,11 +286,7 @@ std::string choose_home(const std::string& home_option, const std::string& exe_d
     std::error_code ec;
     if (!home_option.empty()) return normal_folder(home_option).string();
     if (const char* env = std::getenv("ZENTAK_HOME"); env && *env) return normal_folder(env).string();
-    auto holds_data = [](const fs::path& dir) {
-        std::error_code e;
-        return fs::exists(dir / "default.dat", e) || fs::exists(dir / "settings.dat", e);
-    };
-    if (!exe_dir.empty() && holds_data(exe_dir)) return exe_dir;
+    if (holds_game_data(exe_dir)) return exe_dir;
     fs::path user;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         user = fs::path(xdg) / "zentak";
@@ -278,10 +295,7 @@ std::string choose_home(const std::string& home_option, const std::string& exe_d
     } else {
         user = fs::current_path(ec) / "zentak-data";
     }
-    if (!holds_data(user) && !installed_data.empty() && holds_data(installed_data)) {
-        fs::create_directories(user, ec);
-        fs::copy(installed_data, user, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-    }
+    if (!holds_game_data(user.string())) seed_program_folder(user.string(), installed_data);
     fs::create_directories(user, ec);
     return user.string();
 }

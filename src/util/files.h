@@ -49,6 +49,11 @@ bool append_file(const std::string& path, const std::string& data);
 bool file_exists(const std::string& path);
 bool copy_file_over(const std::string& from, const std::string& to);
 
+// A name that stays inside the folder it is joined to: not empty, not "."
+// or "..", and without "/", "\\", ":" or NUL. Names players type for new
+// files (renames, scenarios) must be such names.
+bool is_plain_file_name(const std::string& name);
+
 // Names (not paths) of the files in `folder` whose extension equals `ext`
 // (".ai", ".map"; compared without case), lower-cased and sorted.
 std::vector<std::string> list_files(const std::string& folder, const std::string& ext);
@@ -61,6 +66,12 @@ std::vector<std::string> list_files(const std::string& folder, const std::string
 // The folder is made absolute and normal ("/x/h1/" and "/x/h1/." are "/x/h1").
 std::string choose_home(const std::string& home_option, const std::string& exe_dir,
                         const std::string& installed_data);
+
+// True when `dir` holds the game's data (settings.dat or default.dat).
+bool holds_game_data(const std::string& dir);
+// Copies the game data of `from` into `dir` (created when missing), keeping
+// files that are already there. False when nothing could be copied.
+bool seed_program_folder(const std::string& dir, const std::string& from);
 
 // Folder of the running executable (from /proc/self/exe).
 std::string executable_dir();

@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
         save(w.get(), QStringLiteral("title-") + tag);
         w->open_battle_setup();
         SetupScreen* setup = w->setup_screen();
+        // A first run: the empty battle list with its hint.
+        save(w.get(), QStringLiteral("setup-empty-") + tag);
         for (const char* name : {"hunter.ai", "magpie.ai", "bombardier.ai", "sniper.ai", "queen.ai"}) {
             auto items = setup->ai_list()->findItems(QString::fromLatin1(name), Qt::MatchExactly);
             if (!items.isEmpty()) setup->add_ai_file(items.first());
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
         if (auto* r = setup->settings_panel()->findChild<QRadioButton*>(QStringLiteral("2D   Birds Eye"))) r->click();
         if (auto* r = setup->settings_panel()->findChild<QRadioButton*>(QStringLiteral("2D ") + tag)) r->click();
         w->battle().settings.show_names = true;
+        w->battle().settings.show_settings = true;  // the summary's settings grid
         w->battle().settings.debug_marked = true;  // the on-screen debug display
         w->battle().settings.click_limit = "60";
         // The load panel as it looks while loading, then the battle itself.
@@ -85,9 +88,13 @@ int main(int argc, char** argv) {
             w->start_battle();
             w->battle_screen()->show_panel(UiPanel::TextView, true);
             save(w.get(), QStringLiteral("summary-text-only-") + tag);
+            w->threed_window()->set_click(QStringLiteral("125"));
+            w->threed_window()->show();
+            save(w->threed_window(), QStringLiteral("threed-window"));
+            w->threed_window()->hide();
         }
         w->close();
     }
     std::printf("%d screenshots in %s\n", saved, ZENTAK_SCREENSHOTS);
-    return saved >= 21 ? 0 : 1;
+    return saved >= 24 ? 0 : 1;
 }

@@ -31,6 +31,7 @@ std::unique_ptr<MainWindow> start_game(const QString& home, uint64_t seed, const
     o.seed = seed;
     o.command_line = command_line;
     o.dialogs = DialogMode::Scripted;
+    o.slow_down = SlowDownMemory::Off;  // tests run their battles at full speed
     auto w = std::make_unique<MainWindow>(o);
     QSignalSpy activated(w.get(), &MainWindow::activated);
     w->show();
