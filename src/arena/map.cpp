@@ -242,6 +242,12 @@ void map(Battle& b) {
 
     auto text = read_map_file(b, b.settings.map_file);
     if (!text) {
+        // A map that is there but is no usable file is worth a word; a
+        // missing one quietly gives default.dat.
+        const std::string named = resolve_path(b.home, trim(b.settings.map_file));
+        if (!trim(b.settings.map_file).empty())
+            if (std::string why = file_problem(named, kMaxMapBytes); !why.empty() && why != "not found")
+                h.message("The map " + named + " " + why + "; default.dat is used.", MessageIcon::Exclamation);
         b.settings.map_file = "default.dat";
         text = read_file(resolve_path(b.home, b.settings.map_file), kMaxMapBytes);
     }
