@@ -25,7 +25,7 @@ struct ScenarioLoad {
     bool ok = false;
     std::string path;     // the file that was (or could not be) opened
     std::string message;  // why it could not be opened
-    std::string problem;  // what is wrong with the file ("not found", "is not a regular file", ...)
+    std::string problem = {};  // what is wrong with the file ("not found", "is not a regular file", ...)
     int dropped_units = 0;  // "unit=" lines past the tenth, which find no place
 };
 

@@ -391,7 +391,7 @@ EditorText load_ai_text(Battle& b, const std::string& path) {
         if (typed != lower(trim(master_password(b))) && typed != lower(trim(password)))
             return {EditorLoad::AccessDenied, "Access denied...", "the password is wrong"};
     }
-    return {EditorLoad::Ok, trim_program(text), {}};
+    return {EditorLoad::Ok, trim_program(text)};
 }
 
 std::string getaifile(Battle& b, const std::string& path) { return load_ai_text(b, path).text; }

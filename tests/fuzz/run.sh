@@ -82,6 +82,8 @@ seed fuzz_settings data/settings.dat data/loadlist.dat data/zentak_config.ini
 seed fuzz_recording "$work/seed.rec"
 seed fuzz_paths "$work"/path-*
 seed fuzz_bfield "$work/bfield"
+printf 't1.ai\r\nt2.ai\r\nt3.ai\r\nt1.ai\r\n' >"$work/tbattle.dat"
+seed fuzz_tournament "$work/tbattle.dat"
 
 # --- the dictionary: every entry of syntax.dat and its words --------------
 python3 - "$src/data/syntax.dat" >"$work/syntax.dict" <<'PY'

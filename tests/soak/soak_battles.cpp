@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     while (done < programs) {
         const uint64_t pick = mix(seed * 1000003u + battles);
         fuzz::BattleSpec spec;
-        const uint64_t units = std::min<uint64_t>(2 + pick % 3, programs - done < 2 ? 2 : programs - done);
+        const uint64_t units = std::min<uint64_t>(2 + pick % 3, programs - done);
         std::string seeds;
         for (uint64_t u = 0; u < units; ++u) {
             const uint64_t program_seed = seed * 1000000007ull + done + u;
