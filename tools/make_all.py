@@ -12,6 +12,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import make_help  # noqa: E402
 import make_maps  # noqa: E402
 import make_music  # noqa: E402
 import make_pictures  # noqa: E402
@@ -84,6 +85,7 @@ def main():
         ("music", lambda: make_music.build(data)),
         ("video", lambda: make_video.build(data)),
         ("programs", lambda: make_programs.build(data)),
+        ("help", lambda: make_help.build(data)),
     ]
     for name, step in steps:
         t = time.time()

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 #include "arena/map.h"
 #include "cli/commands.h"
@@ -77,8 +78,17 @@ int cmd_tournament(const Args& args) {
         return file_error("tournament entries", why);
     }
     const size_t before = host.messages.size();
+    // A progress line on a terminal; none when the log goes to a file.
+    TournamentProgress progress;
+    const bool on_terminal = isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
+    if (on_terminal)
+        progress.on_change = [](const TournamentProgress& p) {
+            std::fprintf(stderr, "\r%-60s", tournament_progress_line(p).c_str());
+            if (p.complete) std::fputc('\n', stderr);
+            std::fflush(stderr);
+        };
     std::vector<std::string> unwritten;
-    run_tournament(b, group);
+    run_tournament(b, group, on_terminal ? &progress : nullptr);
     // A group whose map or programs could not be loaded ended the chain;
     // files a group could not write (the contest file) are named after the log.
     for (size_t i = before; i < host.messages.size(); ++i) {

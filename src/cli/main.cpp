@@ -22,6 +22,7 @@ const Command kCommands[] = {
     {"decode", zentak::cli::cmd_decode, "decode FILE.ai [--password WORD]"},
     {"eval", zentak::cli::cmd_eval, "eval EXPRESSION"},
     {"mapcheck", zentak::cli::cmd_mapcheck, "mapcheck FILE.map"},
+    {"script", zentak::cli::cmd_script, "script FILE (3DBattle.dat or .r3d)"},
 };
 
 int usage() {

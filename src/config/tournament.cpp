@@ -5,6 +5,7 @@
 
 #include "engine/host.h"
 #include "engine/startup.h"
+#include "engine/summary.h"
 #include "util/files.h"
 #include "util/numtext.h"
 #include "util/text.h"
@@ -89,7 +90,7 @@ void clear_battle_list(Battle& b) {
 }
 }  // namespace
 
-int run_tournament(Battle& b, int group_size) {
+int run_tournament(Battle& b, int group_size, TournamentProgress* progress) {
     Host& h = *b.host;
     b.tournament_running = false;
     b.tournament_log.clear();
@@ -113,6 +114,7 @@ int run_tournament(Battle& b, int group_size) {
     b.winner_list.assign(std::max<size_t>(2001, 2 * entries.size() + 1), std::string());
     for (size_t i = 0; i < entries.size(); ++i) b.winner_list[i + 1] = entries[i];
     b.winner_count = static_cast<int16_t>(std::min<size_t>(entries.size() + 1, INT16_MAX));
+    if (progress) progress->begin(entries, group_size);
 
     int battles = 0;
     size_t p = 1;
@@ -129,8 +131,16 @@ int run_tournament(Battle& b, int group_size) {
         b.unit_count = count;
         if (trim(b.battle_list[1]).empty()) break;
         b.redo = true;  // a new group: its programs must be loaded
+        if (progress) {
+            std::vector<int> positions;
+            for (size_t k = 0; k < d; ++k)
+                if (!trim(b.battle_list[k]).empty()) positions.push_back(static_cast<int>(p - d + k));
+            progress->battle_starting(battles + 1, positions);
+        }
+        const int first_new_winner = b.winner_count;
         const StartOutcome outcome = start_battles(b);
         ++battles;
+        if (progress && outcome == StartOutcome::Ran) progress->battle_ended(b, first_new_winner, static_cast<int>(p));
         // A group that cannot be loaded (or a refused start) ends the chain.
         if (outcome != StartOutcome::Ran) break;
         b.tournament_running = true;
@@ -138,6 +148,7 @@ int run_tournament(Battle& b, int group_size) {
         if (b.use_options == 0) break;  // the user cancelled the battle
     }
 
+    if (progress) progress->finish();
     h.message("Tournament is Complete");
     b.tournament_running = false;
     clear_battle_list(b);
@@ -149,6 +160,132 @@ int run_tournament(Battle& b, int group_size) {
     b.tournament_mode = false;
     h.set_text(UiText::LoadHeading, "ENTERING BATTLE SIMULATOR");
     return battles;
+}
+
+namespace {
+// Battles still to come when the next group starts at queue position p and
+// the next winner goes to next_free, with one winner per battle.
+int battles_to_come(long long p, long long next_free, int d) {
+    if (d < 2) return 0;
+    int battles = 0;
+    while (true) {
+        const long long contenders = std::min<long long>(d, next_free - p);
+        if (contenders < 2) break;
+        ++battles;
+        ++next_free;
+        p += d;
+    }
+    return battles;
+}
+}  // namespace
+
+int tournament_battle_count(int n, int d) { return n < 2 ? 0 : battles_to_come(1, n + 1, d); }
+
+int TournamentProgress::Standing::wins() const {
+    return static_cast<int>(std::count(places.begin(), places.end(), 1));
+}
+
+std::vector<const TournamentProgress::Standing*> TournamentProgress::ranked() const {
+    std::vector<const Standing*> out;
+    for (const Standing& s : standings) out.push_back(&s);
+    std::stable_sort(out.begin(), out.end(), [](const Standing* a, const Standing* b) {
+        if (a->battles != b->battles) return a->battles > b->battles;
+        if (a->wins() != b->wins()) return a->wins() > b->wins();
+        return a->total_score > b->total_score;
+    });
+    return out;
+}
+
+void TournamentProgress::begin(const std::vector<std::string>& entries, int d) {
+    group_size = d;
+    complete = false;
+    standings.clear();
+    battles.clear();
+    const int n = static_cast<int>(entries.size());
+    expected_battles = tournament_battle_count(n, d);
+    queue_entry_.assign(static_cast<size_t>(n) + 1, 0);
+    queue_battle_.assign(static_cast<size_t>(n) + 1, 0);
+    for (int e = 1; e <= n; ++e) {
+        Standing st;
+        st.entry = e;
+        st.ai_file = entries[static_cast<size_t>(e - 1)];
+        standings.push_back(st);
+        queue_entry_[static_cast<size_t>(e)] = e;
+    }
+    if (on_change) on_change(*this);
+}
+
+void TournamentProgress::battle_starting(int number, const std::vector<int>& queue_positions) {
+    BattleRecord r;
+    r.number = number;
+    r.round = 1;
+    group_positions_ = queue_positions;
+    for (int pos : queue_positions) {
+        Contender c;
+        const size_t at = static_cast<size_t>(pos);
+        c.entry = at < queue_entry_.size() ? queue_entry_[at] : 0;
+        c.from_battle = at < queue_battle_.size() ? queue_battle_[at] : 0;
+        if (c.from_battle > 0)
+            r.round = std::max(r.round, battles[static_cast<size_t>(c.from_battle - 1)].round + 1);
+        r.contenders.push_back(c);
+    }
+    battles.push_back(r);
+    if (number > expected_battles) expected_battles = number;
+    if (on_change) on_change(*this);
+}
+
+void TournamentProgress::battle_ended(const Battle& b, int first_new_winner_position, int next_group_position) {
+    if (battles.empty()) return;
+    BattleRecord& r = battles.back();
+    const std::array<int, kMaxUnits + 1> places = unit_places(b);
+    // Winners were queued in slot order from the first free position.
+    int next_position = first_new_winner_position;
+    for (size_t k = 0; k < r.contenders.size() && k < static_cast<size_t>(kMaxUnits); ++k) {
+        Contender& c = r.contenders[k];
+        const UnitState& u = b.units[k + 1];
+        c.place = places[k + 1];
+        c.score = u.score;
+        if (c.entry >= 1 && c.entry <= static_cast<int>(standings.size())) {
+            Standing& st = standings[static_cast<size_t>(c.entry - 1)];
+            ++st.battles;
+            st.places.push_back(c.place);
+            st.total_score += u.score;
+            if (!trim(u.unit_name).empty()) st.unit_name = u.unit_name;
+        }
+        if (c.place == 1 && next_position < b.winner_count) {
+            c.winner = true;
+            const size_t at = static_cast<size_t>(next_position++);
+            if (queue_entry_.size() <= at) {
+                queue_entry_.resize(at + 1, 0);
+                queue_battle_.resize(at + 1, 0);
+            }
+            queue_entry_[at] = c.entry;
+            queue_battle_[at] = r.number;
+        }
+    }
+    // Ties queue more than one winner: count again what is still to come.
+    expected_battles = static_cast<int>(battles.size()) + battles_to_come(next_group_position, b.winner_count, group_size);
+    if (on_change) on_change(*this);
+}
+
+void TournamentProgress::finish() {
+    complete = true;
+    expected_battles = static_cast<int>(battles.size());
+    if (on_change) on_change(*this);
+}
+
+std::string tournament_progress_line(const TournamentProgress& p) {
+    const int fought = static_cast<int>(std::count_if(p.battles.begin(), p.battles.end(), [](const auto& r) {
+        return !r.contenders.empty() && r.contenders.front().place != 0;
+    }));
+    std::string line = "Battle " + plain_text(static_cast<long long>(p.battles.size())) + " of " +
+                       plain_text(std::max<long long>(p.expected_battles, static_cast<long long>(p.battles.size()))) +
+                       " (" + plain_text(fought) + " fought)";
+    if (p.battles.empty())
+        line = "Tournament of " + plain_text(static_cast<long long>(p.standings.size())) + " Vorkins in groups of " +
+               plain_text(p.group_size) + ": " + plain_text(p.expected_battles) + " battles";
+    if (p.complete) line = "Tournament complete: " + plain_text(fought) + " battles fought";
+    return line;
 }
 
 }  // namespace zentak

@@ -84,23 +84,39 @@ std::string rank_units(Battle& b) {
         if (!slot(b, s).ai_file.empty()) levels.insert(slot(b, s).score);
 
     const bool queue_only = tournament_battle(b);
-    int place = 0;
+    const std::array<int, kMaxUnits + 1> places = unit_places(b);
     for (long long level : levels) {
         if (!queue_only) b.winner_count = 1;
-        const char* label = kPlaceLabels[std::min(place, 9)];
         for (int s = 1; s <= kMaxUnits; ++s) {
             const UnitState& u = slot(b, s);
             if (u.ai_file.empty() || u.score != level) continue;
+            const char* label = kPlaceLabels[std::min(places[static_cast<size_t>(s)], 10) - 1];
             put(out, place_line(u, label));
             if (contains(label, "1st")) queue_winner(b, u.ai_file);
         }
-        ++place;
     }
     // The walk ends at the bottom level; below the last listed score the
     // counter is reset once more.
     if (!queue_only && (levels.empty() || *levels.rbegin() != bottom)) b.winner_count = 1;
     return out;
 }
+
+}  // namespace
+
+std::array<int, kMaxUnits + 1> unit_places(const Battle& b) {
+    std::set<long long, std::greater<>> levels;
+    for (int s = 1; s <= kMaxUnits; ++s)
+        if (!slot(b, s).ai_file.empty()) levels.insert(slot(b, s).score);
+    std::array<int, kMaxUnits + 1> places{};
+    for (int s = 1; s <= kMaxUnits; ++s) {
+        const UnitState& u = slot(b, s);
+        if (u.ai_file.empty()) continue;
+        places[static_cast<size_t>(s)] = 1 + static_cast<int>(std::distance(levels.begin(), levels.find(u.score)));
+    }
+    return places;
+}
+
+namespace {
 
 void score_units(Battle& b) {
     double max_setting = 0;

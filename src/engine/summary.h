@@ -1,5 +1,6 @@
 #pragma once
 // End of battle: scoring, ranking, the summary text and its saving.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace zentak {
 // Scores and ranks the units, builds the battle's summary around the
 // play-by-play, writes the final 3D records, hands tournament results over.
 void finish_battle(Battle& b);
+// Places of the units after scoring (1 for first), by the distinct scores of
+// the listed units; 0 for slots without a unit.
+std::array<int, kMaxUnits + 1> unit_places(const Battle& b);
 // "Battle complete, click here to see summary".
 void show_summary(Battle& b);
 // "&Save to file": summary_text and CR LF replace the summary file (program

@@ -180,6 +180,12 @@ const std::vector<const SystemVariable*>& system_variables_after(char letter) {
 
 }  // namespace
 
+std::vector<std::string_view> system_variable_names() {
+    std::vector<std::string_view> names;
+    for (const SystemVariable& v : kSystemVariables) names.push_back(v.name);
+    return names;
+}
+
 bool append_variable(Battle& b, std::string_view word, std::string& out) {
     if (word.size() == 3 && word[0] == '~') {
         const int index = variable_index(word[2]);

@@ -4,6 +4,7 @@
 // their values; "assign" stores into the first two kinds.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/battle.h"
 
@@ -21,6 +22,10 @@ int hive_row_of(const Battle& b, std::string_view code);
 // `out` and returns true; returns false (and appends nothing) when the word
 // names no variable, or names a team variable of a unit that owns no row.
 bool append_variable(Battle& b, std::string_view word, std::string& out);
+
+// The names of all system variables ("#cur_fuel", ...), in table order:
+// the manuals and the editor list them.
+std::vector<std::string_view> system_variable_names();
 
 // Appends the decimal text of n (no leading blank).
 void append_number(std::string& out, long long n);

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
@@ -18,12 +19,16 @@
 #include "engine/summary.h"
 #include "ui/battle_screen.h"
 #include "ui/battle_view.h"
+#include "ui/help/help_screen.h"
+#include "ui/mapeditor/map_editor_window.h"
 #include "ui/qtext.h"
 #include "ui/screen_style.h"
 #include "ui/setup_screen.h"
 #include "ui/side_windows.h"
 #include "ui/summary_screen.h"
 #include "ui/title_screen.h"
+#include "ui/replay/replay_window.h"
+#include "ui/tournament/tournament_screen.h"
 #include "util/failure.h"
 #include "util/files.h"
 #include "util/numtext.h"
@@ -35,21 +40,6 @@ namespace {
 // zentak_config.ini key of the slow-down slider's position.
 constexpr const char* kSlowDownKey = "slowdown=";
 
-QWidget* placeholder_page(const QString& caption, const QString& text, QWidget* parent,
-                          const std::function<void()>& close) {
-    auto* w = new QWidget(parent);
-    auto* l = new QVBoxLayout(w);
-    auto* t = new QLabel(caption, w);
-    t->setObjectName(QStringLiteral("screenTitle"));
-    auto* body = new QLabel(text, w);
-    body->setWordWrap(true);
-    auto* btn = new QPushButton(QStringLiteral("&Close"), w);
-    QObject::connect(btn, &QPushButton::clicked, w, close);
-    l->addWidget(t);
-    l->addWidget(body, 1);
-    l->addWidget(btn, 0, Qt::AlignRight);
-    return w;
-}
 }  // namespace
 
 MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(parent), options_(options) {
@@ -80,17 +70,12 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     battle_screen_ = new BattleScreen(host_, b_, stack_);
     summary_ = new SummaryScreen(host_, b_, stack_);
     watch_ = new WatchScreen(host_, b_, stack_);
-    tournament_ = placeholder_page(QStringLiteral("Tournament mode"),
-                                   QStringLiteral("Tournaments run from the command line tool for now:\n"
-                                                  "zentak-cli tournament FILE.ai ..."),
-                                   stack_, [this] { show_screen(Screen::Setup); });
-    help_ = placeholder_page(QStringLiteral("How to play Zentak"),
-                             QStringLiteral("Program your Vorkins in the A.I. editor, put up to ten of them on the "
-                                            "battle list, choose a map and press \"Start battle simulation!\"."),
-                             stack_, [this] { show_screen(Screen::Setup); });
+    tournament_ = new TournamentScreen(host_, b_, stack_);
+    auto* help = new HelpScreen(options_.home, stack_);
+    help_ = help;
     for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(setup_),
                        static_cast<QWidget*>(battle_screen_), static_cast<QWidget*>(summary_),
-                       static_cast<QWidget*>(watch_), tournament_, help_})
+                       static_cast<QWidget*>(watch_), static_cast<QWidget*>(tournament_), help_})
         stack_->addWidget(w);
 
     // The follow camera is a window of its own: the main window is minimised
@@ -112,9 +97,35 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
     connect(setup_, &SetupScreen::lastSummaryRequested, this, &MainWindow::show_last_summary);
     connect(setup_, &SetupScreen::exitRequested, this, &MainWindow::exit_setup);
     connect(setup_, &SetupScreen::tournamentRequested, this, &MainWindow::open_tournament);
+    connect(setup_, &SetupScreen::replayRequested, this, &MainWindow::open_replay);
+    connect(tournament_, &TournamentScreen::closeRequested, this, [this] {
+        setup_->show_settings();
+        show_screen(Screen::Setup);
+    });
+    connect(tournament_, &TournamentScreen::runningChanged, this, [this](bool running) {
+        // The chain of battles is one long battle to the window: closing it
+        // waits for the battle's end, and the window takes the battle's size.
+        in_battle_ = running;
+        apply_window_size(running ? b_.settings.view_size : 1);
+        if (running) {
+            stats_->hide();
+            b_.stats_on = false;
+            battle_screen_->view()->set_names_shown(b_.settings.show_names &&
+                                                    b_.settings.view_mode == ViewMode::BirdsEye2D);
+            return;
+        }
+        setup_->show_settings();
+        if (upondeath == -1) close();  // closed while the chain ran
+    });
     connect(setup_, &SetupScreen::mapEditorRequested, this, &MainWindow::open_map_editor);
     connect(setup_, &SetupScreen::programEditorRequested, this, &MainWindow::open_editor);
     connect(setup_, &SetupScreen::helpRequested, this, &MainWindow::open_help);
+    connect(help, &HelpScreen::closed, this, [this] { show_screen(before_help_); });
+    // F1 opens the game help, as in any desktop program; a running battle
+    // keeps its screen.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [this] {
+        if (!in_battle_) open_help();
+    });
     connect(battle_screen_, &BattleScreen::summaryRequested, this, &MainWindow::show_summary_of_battle);
     connect(battle_screen_, &BattleScreen::statisticsRequested, this, &MainWindow::toggle_statistics);
     connect(battle_screen_, &BattleScreen::followCamRequested, this, &MainWindow::open_follow_cam);
@@ -272,21 +283,46 @@ void MainWindow::open_editor(const QString& file) {
     editor_->raise();
 }
 
+MapEditorWindow* MainWindow::map_editor_window() const { return map_editor_.data(); }
+
 void MainWindow::open_map_editor() {
     if (!map_editor_) {
-        map_editor_ = new PlaceholderWindow(
-            QStringLiteral("Zentak Map Editor (") + qs(b_.settings.map_file) + QStringLiteral(")"),
-            QStringLiteral("The map editor opens here."), this);
+        map_editor_ = new MapEditorWindow(host_, b_, this);
         map_editor_->setAttribute(Qt::WA_DeleteOnClose);
         map_editor_->setStyleSheet(style_sheet());
+        connect(map_editor_, &MapEditorWindow::mapsChanged, setup_, &SetupScreen::maps_changed);
+    } else if (map_editor_->isVisible()) {
+        map_editor_->raise();
+        return;
     }
-    map_editor_->show();
-    map_editor_->raise();
+    map_editor_->open_map(b_.settings.map_file);
 }
 
-void MainWindow::open_tournament() { show_screen(Screen::Tournament); }
+void MainWindow::open_tournament() {
+    // Tournaments are watched in two dimensions.
+    if (b_.settings.view_mode == ViewMode::View3D) {
+        b_.settings.view_mode = ViewMode::BirdsEye2D;
+        savesettings(b_);
+        setup_->show_settings();
+    }
+    show_screen(Screen::Tournament);
+}
 
-void MainWindow::open_help() { show_screen(Screen::Help); }
+void MainWindow::open_replay() {
+    if (!replay_) {
+        replay_ = new ReplayWindow(host_, b_, this);
+        replay_->setStyleSheet(style_sheet());
+    }
+    replay_->refresh_lists();
+    replay_->show();
+    replay_->raise();
+}
+
+void MainWindow::open_help() {
+    if (screen_ != Screen::Help) before_help_ = screen_;
+    static_cast<HelpScreen*>(help_)->open_help();
+    show_screen(Screen::Help);
+}
 
 void MainWindow::exit_setup() {
     host_.close_sounds();
@@ -415,6 +451,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         // The battle finishes its click, produces its summary and then the
         // window closes (start_battle sees upondeath).
         b_.battle_active = 0;
+        if (b_.tournament_mode) b_.use_options = 0;  // and no further battle of the chain
         e->ignore();
         return;
     }
@@ -423,6 +460,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     threed_->hide();
     if (editor_) editor_->close();
     if (map_editor_) map_editor_->close();
+    if (replay_) replay_->close_windows();
     host_.close_sounds();
     host_.stop_music();
     e->accept();

@@ -22,6 +22,9 @@ class FollowWindow;
 class StatsWindow;
 class ThreeDWindow;
 class PlaceholderWindow;
+class MapEditorWindow;
+class TournamentScreen;
+class ReplayWindow;
 
 enum class Screen { Title, Setup, Battle, Summary, Watch, Tournament, Help };
 
@@ -60,10 +63,14 @@ public:
     SummaryScreen* summary_screen() const { return summary_; }
     WatchScreen* watch_screen() const { return watch_; }
     FollowWindow* follow_window() const { return follow_; }
+    TournamentScreen* tournament_screen() const { return tournament_; }
+    ReplayWindow* replay_window() const { return replay_; }
     StatsWindow* stats_window() const { return stats_; }
     ThreeDWindow* threed_window() const { return threed_; }
     // The program editor's window, once opened.
     QWidget* editor_window() const;
+    // The map editor's window, once opened.
+    MapEditorWindow* map_editor_window() const;
     bool battle_running() const { return in_battle_; }
     // The outcome of the unattended run (NoScenario when none was asked).
     RunOutcome unattended_outcome() const { return unattended_; }
@@ -88,6 +95,7 @@ public slots:
     void toggle_statistics();
     void open_follow_cam();
     void open_tournament();
+    void open_replay();
     void open_map_editor();
     void open_help();
 
@@ -114,13 +122,16 @@ private:
     BattleScreen* battle_screen_ = nullptr;
     SummaryScreen* summary_ = nullptr;
     WatchScreen* watch_ = nullptr;
-    QWidget* tournament_ = nullptr;
+    TournamentScreen* tournament_ = nullptr;
+    ReplayWindow* replay_ = nullptr;
     QWidget* help_ = nullptr;
     FollowWindow* follow_ = nullptr;
     StatsWindow* stats_ = nullptr;
     ThreeDWindow* threed_ = nullptr;
-    QPointer<PlaceholderWindow> editor_, map_editor_;
+    QPointer<PlaceholderWindow> editor_;
+    QPointer<MapEditorWindow> map_editor_;
     Screen screen_ = Screen::Title;
+    Screen before_help_ = Screen::Setup;  // where "&Close" of the help returns to
     bool activated_ = false;
     bool in_battle_ = false;
     int16_t upondeath = 0;   // -1 once the main window is closing

@@ -355,9 +355,19 @@ void QtHost::slow_down(int setting) {
 }
 
 bool QtHost::start_program(const std::string& path) {
-    QString p = qs(resolve_path(cs(home_), path));
-    if (!QFileInfo(p).isExecutable()) return false;
-    return QProcess::startDetached(p, {}, home_);
+    QString program = qs(resolve_path(cs(home_), path));
+    QStringList arguments;
+    if (QFileInfo(program).fileName().compare(QStringLiteral("zentak3d.exe"), Qt::CaseInsensitive) == 0) {
+        // Our 3D viewer lives beside the game; it is told the program folder
+        // so it plays that folder's 3DBattle.dat.
+        const QString dir = program_dir.isEmpty() ? QCoreApplication::applicationDirPath() : program_dir;
+        program = dir + QStringLiteral("/zentak3d");
+        arguments = {QStringLiteral("--home"), home_};
+    }
+    // Started directly, never through a shell.
+    const bool started = QFileInfo(program).isExecutable() && QProcess::startDetached(program, arguments, home_);
+    if (!started) message("The 3D viewer could not be started: " + cs(program), MessageIcon::Exclamation, "Zentak");
+    return started;
 }
 
 }  // namespace zentak::ui

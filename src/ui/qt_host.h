@@ -89,7 +89,11 @@ public:
     void yield() override;
     double clock() override;
     void slow_down(int setting) override;
+    // "zentak3d.exe" is our viewer zentak3d in `program_dir` (empty: the
+    // game's own folder), started with the program folder; a program that
+    // cannot be started is reported in a message box.
     bool start_program(const std::string& path) override;
+    QString program_dir;
 
     // --- what the screens read ---
     ArenaPicture& picture() { return picture_; }

@@ -26,6 +26,8 @@
 #include "engine/battle.h"
 #include "engine/host.h"
 #include "engine/startup.h"
+#include "config/blob.h"
+#include "ui/advanced/advanced_dialog.h"
 #include "ui/arena_picture.h"
 #include "ui/qt_host.h"
 #include "ui/qtext.h"
@@ -324,8 +326,12 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     connect(more, &QPushButton::clicked, this, &SetupScreen::show_settings_panel);
     auto* tournament = new QPushButton(QStringLiteral("&Tournament mode"), main_page_);
     connect(tournament, &QPushButton::clicked, this, &SetupScreen::tournamentRequested);
+    auto* replay = new QPushButton(QStringLiteral("&View recorded battles"), main_page_);
+    connect(replay, &QPushButton::clicked, this, &SetupScreen::replayRequested);
     auto* map_editor = new QPushButton(QStringLiteral("&Map editor"), main_page_);
     connect(map_editor, &QPushButton::clicked, this, &SetupScreen::mapEditorRequested);
+    auto* advanced = new QPushButton(QStringLiteral("&Advanced settin&gs"), main_page_);
+    connect(advanced, &QPushButton::clicked, this, &SetupScreen::advanced_settings);
     auto* help = new QPushButton(QStringLiteral("&Help"), main_page_);
     connect(help, &QPushButton::clicked, this, &SetupScreen::helpRequested);
     auto* exit = new QPushButton(QStringLiteral("E&xit"), main_page_);
@@ -333,10 +339,12 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     bar->addWidget(start_, 0, 0, 1, 2);
     bar->addWidget(last, 0, 2);
     bar->addWidget(more, 0, 3, 1, 2);
+    bar->addWidget(help, 0, 5);
     bar->addWidget(tournament, 1, 0);
-    bar->addWidget(map_editor, 1, 1);
-    bar->addWidget(help, 1, 2);
-    bar->addWidget(exit, 1, 4);
+    bar->addWidget(replay, 1, 1);
+    bar->addWidget(map_editor, 1, 2);
+    bar->addWidget(advanced, 1, 3, 1, 2);
+    bar->addWidget(exit, 1, 5);
     outer->addLayout(bar);
 
     // "Music, video and other settings".
@@ -728,6 +736,20 @@ void SetupScreen::choose_background(int index) {
 }
 
 void SetupScreen::redraw_preview() { showmap(b_); }
+
+void SetupScreen::maps_changed() {
+    refresh_maps();
+    redraw_preview();
+}
+
+void SetupScreen::advanced_settings() {
+    {
+        AdvancedDialog dialog(host_, b_, this);
+        dialog.exec();  // writes blob.dat as it closes
+    }
+    loadblob(b_);
+    show_settings();
+}
 
 void SetupScreen::load_scenario(QListWidgetItem* item) {
     if (!item) return;

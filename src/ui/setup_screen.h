@@ -65,6 +65,7 @@ signals:
     void lastSummaryRequested();
     void exitRequested();
     void tournamentRequested();
+    void replayRequested();
     void mapEditorRequested();
     void programEditorRequested(const QString& file);
     void helpRequested();
@@ -89,6 +90,10 @@ public slots:
     void hide_settings_panel();
     void start_battle();
     void program_ai();
+    // "&Advanced settin&gs": the dialog, then blob.dat read again into the fields.
+    void advanced_settings();
+    // The map editor saved or closed: the map list and preview again.
+    void maps_changed();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -1,6 +1,7 @@
 #include "config/tournament.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
@@ -117,6 +118,83 @@ TEST(Tournament, TwelveEntriesFightThreeBattlesAndLogThemNewestFirst) {
     EXPECT_FALSE(b.tournament_mode);
     EXPECT_EQ(b.use_options, 0);
     EXPECT_EQ(b.unit_count, 0);
+}
+
+
+TEST(Tournament, BattleCountFollowsTheQueue) {
+    // n entries, group size, battles with one winner each.
+    const std::array<std::array<int, 3>, 7> cases{{
+        {12, 6, 3}, {7, 7, 1}, {22, 2, 21}, {4, 2, 3}, {20, 10, 3}, {9, 3, 4}, {1, 2, 0},
+    }};
+    for (const auto& [n, d, battles] : cases) EXPECT_EQ(tournament_battle_count(n, d), battles) << n << " by " << d;
+}
+
+TEST(Tournament, ProgressFollowsEveryEntryThroughItsBattles) {
+    NullHost host;
+    Battle b(host);
+    b.home = battle_home("tour-progress");
+    read_startup_files(b);
+    b.settings.view_mode = ViewMode::TextOnly;
+    b.settings.click_limit = "150";
+    std::vector<std::string> entries;
+    for (int i = 0; i < 6; ++i) {
+        entries.push_back("hunter.ai");
+        entries.push_back("sitter.ai");
+    }
+    const int group = start_tournament(b, entries, false);
+    ASSERT_EQ(group, 6);
+    TournamentProgress progress;
+    std::vector<std::string> lines;
+    progress.on_change = [&](const TournamentProgress& p) { lines.push_back(tournament_progress_line(p)); };
+    const int battles = run_tournament(b, group, &progress);
+
+    ASSERT_EQ(static_cast<int>(progress.battles.size()), battles);
+    EXPECT_TRUE(progress.complete);
+    EXPECT_EQ(progress.expected_battles, battles);
+    ASSERT_EQ(progress.standings.size(), 12u);
+    // The first two battles take entries 1..6 and 7..12 in queue order.
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(progress.battles[0].contenders[static_cast<size_t>(k)].entry, k + 1);
+        EXPECT_EQ(progress.battles[1].contenders[static_cast<size_t>(k)].entry, k + 7);
+    }
+    EXPECT_EQ(progress.battles[0].round, 1);
+    // Every contender of a later battle won the battle it came from, and a
+    // battle of winners is a round further on.
+    long long fought = 0;
+    for (const auto& r : progress.battles) {
+        for (const auto& c : r.contenders) {
+            EXPECT_GE(c.place, 1);
+            if (c.from_battle == 0) continue;
+            const auto& from = progress.battles[static_cast<size_t>(c.from_battle - 1)];
+            EXPECT_GT(r.round, from.round);
+            bool won_there = false;
+            for (const auto& d : from.contenders) won_there |= d.entry == c.entry && d.winner && d.place == 1;
+            EXPECT_TRUE(won_there) << "battle " << r.number << " entry " << c.entry;
+        }
+        fought += static_cast<long long>(r.contenders.size());
+    }
+    // Standings add up the battles: places and scores of each entry.
+    long long battles_in_standings = 0;
+    for (const auto& st : progress.standings) {
+        EXPECT_EQ(st.places.size(), static_cast<size_t>(st.battles));
+        long long total = 0;
+        for (const auto& r : progress.battles)
+            for (const auto& c : r.contenders)
+                if (c.entry == st.entry) total += c.score;
+        EXPECT_EQ(st.total_score, total) << st.entry;
+        battles_in_standings += st.battles;
+    }
+    EXPECT_EQ(battles_in_standings, fought);
+    // The champion fought the most battles and comes first.
+    const auto ranked = progress.ranked();
+    EXPECT_EQ(ranked.front()->battles, 2);
+    EXPECT_EQ(ranked.front()->places.back(), 1);
+    // Start and end of each battle, the beginning and the end.
+    EXPECT_EQ(lines.size(), static_cast<size_t>(2 * battles + 2));
+    EXPECT_EQ(lines[0], "Tournament of 12 Vorkins in groups of 6: 3 battles");
+    EXPECT_EQ(lines[1], "Battle 1 of 3 (0 fought)");
+    EXPECT_TRUE(starts_with(lines[2], "Battle 1 of ") && ends_with(lines[2], " (1 fought)")) << lines[2];
+    EXPECT_EQ(lines.back(), "Tournament complete: " + std::to_string(battles) + " battles fought");
 }
 
 }  // namespace
