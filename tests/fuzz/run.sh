@@ -84,6 +84,7 @@ seed fuzz_paths "$work"/path-*
 seed fuzz_bfield "$work/bfield"
 printf 't1.ai\r\nt2.ai\r\nt3.ai\r\nt1.ai\r\n' >"$work/tbattle.dat"
 seed fuzz_tournament "$work/tbattle.dat"
+seed fuzz_rtf data/help.rtf data/help2.rtf data/hold.txt
 
 # --- the dictionary: every entry of syntax.dat and its words --------------
 python3 - "$src/data/syntax.dat" >"$work/syntax.dict" <<'PY'
