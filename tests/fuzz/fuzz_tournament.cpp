@@ -14,15 +14,17 @@
 using namespace zentak;
 
 namespace {
-// Entries the lines may name: a walker, a sitter and a gunner.
+// Entries the lines may name. Each blows itself up at once: a tie sends
+// every tied unit on until the winner queue of 2000 places is full, a chain
+// of about a thousand battles that would swamp the fuzzer; battles themselves
+// are fuzzed by fuzz_battle2 and fuzz_battle4.
 void write_entries(Battle& b) {
     static bool written = false;
     if (written) return;
     written = true;
-    save_ai_as(b, "t1.ai", "name Walker\r\nl:\r\nmove forward\r\nturn left\r\ngoto l\r\n", AiLayout::Keyed);
-    save_ai_as(b, "t2.ai", "name Sitter\r\nl:\r\ngoto l\r\n", AiLayout::Low);
-    save_ai_as(b, "t3.ai", "name Gunner\r\nl:\r\nscan forward\r\nif scan found enemy then fire weapon\r\nturn right\r\ngoto l\r\n",
-               AiLayout::Keyed);
+    save_ai_as(b, "t1.ai", "name Boomer\r\nself destruct\r\n", AiLayout::Keyed);
+    save_ai_as(b, "t2.ai", "name Popper\r\nself destruct\r\n", AiLayout::Low);
+    save_ai_as(b, "t3.ai", "name Flasher\r\nshields up\r\nself destruct\r\n", AiLayout::Keyed);
 }
 }  // namespace
 
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_startup_files(b);
     write_entries(b);
     b.settings.view_mode = ViewMode::TextOnly;
-    b.settings.click_limit = "3";  // short battles: most end in ties, which make the longest chains
+    b.settings.click_limit = "3";
     b.settings.save_full_summaries = true;
     FUZZ_CHECK(write_file_atomic(resolve_path(b.home, "tbattle.dat"), text), "tbattle.dat");
     const int battles = run_tournament(b, 2 + static_cast<int>(size % 3));

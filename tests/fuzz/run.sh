@@ -109,12 +109,16 @@ for bin in "$build"/fuzz/fuzz_*; do
   name="$(basename "$bin")"
   [ -n "$only" ] && [ "$name" != "$only" ] && continue
   dict=()
+  timeout=20
+  # A tie chain runs until the winner queue of 2000 places is full: about a
+  # thousand one-click battles (some seconds under the sanitizers).
+  [ "$name" = fuzz_tournament ] && timeout=90
   case "$name" in
     fuzz_program|fuzz_battle2|fuzz_battle4|fuzz_eval|fuzz_ai_file) dict=(-dict="$work/syntax.dict") ;;
   esac
   mkdir -p "$corpus/$name"
   log="$artifacts/$name.log"
-  if "$bin" "$corpus/$name" "${dict[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+  if "$bin" "$corpus/$name" "${dict[@]}" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 \
        -max_len=16384 -artifact_prefix="$artifacts/$name-" -print_final_stats=1 >"$log" 2>&1; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
     cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo '?')"
