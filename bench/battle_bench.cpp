@@ -46,22 +46,32 @@ const char* const kPrograms[][2] = {
 };
 
 // A program folder in the temporary folder: an open map, the shipped
-// advanced settings and the bench programs.
-std::string bench_home() {
-    static std::string home;
-    if (!home.empty()) return home;
-    home = (std::filesystem::temp_directory_path() / ("zentak-bench-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(home);
-    std::string map;
-    for (int y = 0; y < kArenaH; ++y) map += std::string(kArenaW, '0') + "\r\n";
-    map += "chksum=1441\r\n";
-    write_file_atomic(home + "/open.map", map);
-    copy_file_over(std::string(ZENTAK_DATA) + "/blob.dat", home + "/blob.dat");
-    NullHost host;
-    Battle b(host);
-    b.home = home;
-    for (const auto& p : kPrograms) save_ai(b, p[0], p[1]);
-    return home;
+// advanced settings and the bench programs. It is removed when the program
+// ends, so runs leave nothing behind.
+struct BenchHome {
+    std::string dir;
+    BenchHome() {
+        dir = (std::filesystem::temp_directory_path() / ("zentak-bench-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(dir);
+        std::string map;
+        for (int y = 0; y < kArenaH; ++y) map += std::string(kArenaW, '0') + "\r\n";
+        map += "chksum=1441\r\n";
+        write_file_atomic(dir + "/open.map", map);
+        copy_file_over(std::string(ZENTAK_DATA) + "/blob.dat", dir + "/blob.dat");
+        NullHost host;
+        Battle b(host);
+        b.home = dir;
+        for (const auto& p : kPrograms) save_ai(b, p[0], p[1]);
+    }
+    ~BenchHome() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+const std::string& bench_home() {
+    static const BenchHome home;
+    return home.dir;
 }
 
 void prepare(Battle& b, int click_limit) {
@@ -89,6 +99,7 @@ void BM_TenUnitTextOnlyBattle(benchmark::State& state) {
     long long clicks = 0;
     for (auto _ : state) {
         NullHost host;
+        host.texts_shown = false;  // as zentak-cli: no captions or labels
         auto b = std::make_unique<Battle>(host);
         prepare(*b, 5000);
         for (int e = 0; e < kMaxUnits; ++e) b->battle_list[static_cast<size_t>(e)] = kPrograms[e % 2][0];
@@ -105,6 +116,7 @@ void BM_Tournament100Entries(benchmark::State& state) {
     int battles = 0;
     for (auto _ : state) {
         NullHost host;
+        host.texts_shown = false;  // as zentak-cli: no captions or labels
         auto b = std::make_unique<Battle>(host);
         prepare(*b, 2000);
         std::vector<std::string> entries;

@@ -11,6 +11,7 @@ namespace zentak::cli {
 
 CliBattle::CliBattle(const std::string& home_option, std::optional<uint64_t> seed)
     : host(seed ? NullHost::seeded(*seed) : NullHost(false, 0.0)) {
+    host.texts_shown = false;  // no window: captions and labels are not built
     b.home = choose_home(home_option, executable_dir(), ZENTAK_INSTALLED_DATA);
     if (seed)
         b.rng.seed_with(*seed);

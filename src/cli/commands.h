@@ -19,6 +19,8 @@ int cmd_eval(const Args& args);
 int cmd_mapcheck(const Args& args);
 int cmd_run(const Args& args);
 int cmd_tournament(const Args& args);
+int cmd_match(const Args& args);
+int cmd_merge(const Args& args);
 int cmd_script(const Args& args);
 
 // A battle of the command line: the program folder chosen from --home, the

@@ -18,6 +18,10 @@ const Command kCommands[] = {
     {"run", zentak::cli::cmd_run,
      "run SCENARIO.scn [--home DIR] [--seed N] [--summary FILE] [--watch FILE] [--mark N] [--rec FILE]"},
     {"tournament", zentak::cli::cmd_tournament, "tournament FILE.ai... [--home DIR] [--seed N] [--randomize]"},
+    {"match", zentak::cli::cmd_match,
+     "match A.ai B.ai [C.ai ...] --rounds N [--home DIR] [--map FILE] [--seed S] [--jobs J] [--shard K/M] "
+     "[--clicks N] [--json]"},
+    {"merge", zentak::cli::cmd_merge, "merge PART.json... [--json]"},
     {"encode", zentak::cli::cmd_encode, "encode PLAIN OUT.ai [--low]"},
     {"decode", zentak::cli::cmd_decode, "decode FILE.ai [--password WORD]"},
     {"eval", zentak::cli::cmd_eval, "eval EXPRESSION"},

@@ -33,6 +33,10 @@ inline constexpr int kDy[5] = {0, -1, 0, 1, 0};
 
 enum class ViewMode { TextOnly, Follow2D, BirdsEye2D, View3D };
 enum class MusicSource { None, Midi, Cd };
+// Where the 3D battle script goes: 3DBattle.dat in the program folder, only
+// the memory (script_buffer), or nowhere (match rounds, which nobody watches
+// and which run side by side).
+enum class ScriptSink { File, Memory, None };
 
 // The setup screen's settings. Numeric fields are kept as the texts the
 // player typed, because the rules read them with lead_num where they are used.
@@ -223,6 +227,7 @@ struct Battle {
     int16_t bm3d = 0;                 // `BM3D`: -1 when "/3D:" asked for the 3D battle mode
 
     // --- 3D battle script sink ---
+    ScriptSink script_sink = ScriptSink::File;
     std::string script_path;     // file to stream to; empty keeps it in memory
     std::string script_buffer;   // records not yet written to the file
     // Files of this start that could not be written completely (recording,

@@ -5,6 +5,7 @@
 
 #include "actions/projectiles.h"
 #include "engine/host.h"
+#include "engine/music.h"
 #include "engine/script3d.h"
 #include "engine/services.h"
 #include "engine/summary.h"
@@ -84,6 +85,7 @@ std::string name_label_text(const UnitState& u) {
 
 // Birds-eye name labels sit one cell right of and one cell above their unit.
 void place_name_label(Battle& b, int slot, bool visible) {
+    if (!b.host->shows_texts()) return;
     const UnitState& u = unit_at(b, slot);
     b.host->name_label(slot, u.pos_x + b.cell_w, u.pos_y - b.cell_h, name_label_text(u), visible);
 }
@@ -261,8 +263,22 @@ void click_limit(Battle& b) {
     if (limit != 0 && b.click >= limit) b.battle_active = 0;
 }
 
+// A tune that ended while the music is on starts again at the end of the
+// click (with or without a window to show the captions).
+void restart_music(Battle& b) {
+    if (b.music_restart == 1) {
+        closemm6(b);
+        titlesound(b);
+        b.music_restart = 0;
+    }
+}
+
 void click_captions(Battle& b) {
-    b.click_label = make_click_label(b.click);
+    b.click_label = make_click_label(b.click);  // the play-by-play needs it
+    if (!b.host->shows_texts()) {
+        restart_music(b);
+        return;
+    }
     b.host->set_text(UiText::ClickLabel, b.click_label);
     std::string caption = "Zentak (" + b.click_label + ") ";
     if (b.tournament_mode)
@@ -274,11 +290,7 @@ void click_captions(Battle& b) {
         if (track > 0) caption += "  MIDI: " + plain_text(track);
     }
     b.host->set_text(UiText::WindowCaption, caption);
-    if (b.music_restart == 1) {
-        b.host->stop_music();
-        b.host->play_music(resolve_path(b.home, trim(b.music_file)));
-        b.music_restart = 0;
-    }
+    restart_music(b);
 }
 
 void click_fuel_charge(Battle& b) {
@@ -337,6 +349,7 @@ void click_running_dry(Battle& b) {
 }
 
 void click_summary_labels(Battle& b) {
+    if (!b.host->shows_texts()) return;
     for (int s = 1; s <= b.unit_count && s <= kMaxUnits; ++s) {
         const UnitState& u = unit_at(b, s);
         if (u.damage >= b.max_damage) {

@@ -108,8 +108,17 @@ struct Host {
     virtual void play_music(const std::string& /*file*/) {}
     virtual void stop_music() {}
     virtual void pause_music(bool /*pause*/) {}
+    // CD: skip `skip` tracks from the first and play on to the disc's end.
     virtual void play_cd_track(int /*skip*/) {}
     virtual void stop_cd() {}
+    virtual void pause_cd(bool /*pause*/) {}
+    // Start and length of a disc track in milliseconds; false when there is
+    // no such audio track (no disc).
+    virtual bool cd_track_times(int /*track*/, long long& /*start_ms*/, long long& /*length_ms*/) { return false; }
+    // The looping video window.
+    virtual void close_video() {}
+    // Enables the battle screen's music button.
+    virtual void music_button(bool /*enabled*/) {}
     // Track number the music player reports while a MIDI tune plays; 0 when none plays.
     virtual int midi_track() { return 0; }
     virtual void beep() {}
@@ -130,6 +139,9 @@ struct Host {
     virtual void slow_down(int /*setting*/) {}
     // Starts an outside program by name (the 3D viewer); false when missing.
     virtual bool start_program(const std::string& /*path*/) { return false; }
+    // False when the host shows no captions and labels (the command line):
+    // the core then does not build those texts at all.
+    virtual bool shows_texts() const { return true; }
 };
 
 // The host of the command line and the tests: draws nothing, plays nothing,
@@ -148,12 +160,14 @@ struct NullHost : Host {
     std::string input(const std::string& prompt, const std::string& default_text) override;
     bool ask_yes_no(const std::string& question, bool default_yes) override;
     void beep() override { ++beeps; }
+    bool shows_texts() const override { return texts_shown; }
 
     std::vector<std::string> messages;    // every message box shown
     std::vector<std::string> prompts;     // every input box and question asked
     std::deque<std::string> answers;      // answers to input boxes, in order
     std::deque<bool> yes_no_answers;      // answers to questions (default when empty)
     int beeps = 0;
+    bool texts_shown = true;              // false: captions and labels are not even built
 
 private:
     bool deterministic_;

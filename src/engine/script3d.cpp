@@ -60,8 +60,10 @@ std::string script_header(const Battle& b) {
 void open_script(Battle& b) {
     b.script_buffer.clear();
     b.script_path.clear();
+    b.script_open = true;
+    if (b.script_sink == ScriptSink::None) return;
     std::string header = script_header(b);
-    if (!b.home.empty()) {
+    if (!b.home.empty() && b.script_sink == ScriptSink::File) {
         std::string path = resolve_path(b.home, kScriptFile);
         // A script that cannot be created keeps its records in memory; that
         // is worth a word only when a 3D recording or the 3D view needs it.
@@ -73,7 +75,6 @@ void open_script(Battle& b) {
         }
     }
     b.script_buffer = header;
-    b.script_open = true;
 }
 
 void close_script(Battle& b) {

@@ -1,6 +1,10 @@
 #include "engine/services.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "engine/host.h"
+#include "engine/music.h"
 #include "util/failure.h"
 #include "util/files.h"
 #include "util/numtext.h"
@@ -22,24 +26,60 @@ std::string make_click_label(int32_t clicks) { return "Click: " + fit(sign_text(
 
 namespace {
 bool fits16(long long v) { return v >= -32768 && v <= 32767; }
+void put_number(std::string& out, long long n) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+}
+// A record whose type and action texts do not fit the stack buffer.
+void savemove_long(Battle& b, std::string_view type, long long id, std::string_view action, long long x,
+                   long long y) {
+    std::string& out = b.script_buffer;
+    out.append(type);
+    out += ' ';
+    put_number(out, id);
+    out += ' ';
+    out.append(action);
+    out += ' ';
+    char xs[24];
+    const auto end = std::to_chars(xs, xs + sizeof xs, x).ptr;
+    out += xs[0];
+    out += end - xs >= 2 ? xs[1] : ' ';
+    out += ' ';
+    put_number(out, y);
+    out += CRLF;
+}
 }  // namespace
 
-void savemove(Battle& b, const std::string& type, long long id, const std::string& action, long long x,
-              long long y) {
-    if (!b.script_open) return;
+void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y) {
+    if (!b.script_open || b.script_sink == ScriptSink::None) return;
     if (!fits16(id) || !fits16(x) || !fits16(y)) return;
-    std::string xs = left(plain_text(x) + "   ", 2);
-    b.script_buffer += type;
-    b.script_buffer += ' ';
-    b.script_buffer += plain_text(id);
-    b.script_buffer += ' ';
-    b.script_buffer += action;
-    b.script_buffer += ' ';
-    b.script_buffer += xs;
-    b.script_buffer += ' ';
-    b.script_buffer += plain_text(y);
-    b.script_buffer += CRLF;
-    if (!b.script_path.empty() && b.script_buffer.size() >= (1u << 16)) flush_script(b);
+    // The record is put together on the stack and appended in one piece.
+    char rec[96];
+    if (type.size() + action.size() > 40) {
+        savemove_long(b, type, id, action, x, y);
+        if (!b.script_path.empty() && b.script_buffer.size() >= (1u << 16)) flush_script(b);
+        return;
+    }
+    char* o = rec;
+    o = std::copy(type.begin(), type.end(), o);
+    *o++ = ' ';
+    o = std::to_chars(o, o + 8, id).ptr;
+    *o++ = ' ';
+    o = std::copy(action.begin(), action.end(), o);
+    *o++ = ' ';
+    // The x field is two characters: the number padded with blanks, or its
+    // first two characters.
+    char xs[8];
+    const auto end = std::to_chars(xs, xs + sizeof xs, x).ptr;
+    *o++ = xs[0];
+    *o++ = end - xs >= 2 ? xs[1] : ' ';
+    *o++ = ' ';
+    o = std::to_chars(o, o + 8, y).ptr;
+    *o++ = '\r';
+    *o++ = '\n';
+    std::string& out = b.script_buffer;
+    out.append(rec, static_cast<size_t>(o - rec));
+    if (!b.script_path.empty() && out.size() >= (1u << 16)) flush_script(b);
 }
 
 void flush_script(Battle& b) {
@@ -132,12 +172,10 @@ void sounds(Battle& b) {
     switch (b.sound_cue) {
         case 1:
             if (b.settings.music_source == MusicSource::Cd) {
-                b.host->stop_cd();
                 // The k-th entry ("Track k") skips k tracks: entries are
                 // "Track 1".."Track 9", so k is the number in the entry.
-                int k = 0;
-                run_step([&] { k = to_int16(lead_num(mid(b.settings.music_entry, 7))); });
-                b.host->play_cd_track(k);
+                b.host->stop_cd();
+                b.host->play_cd_track(cd_skip(b));
             }
             break;
         case 2: if (b.settings.sound_on) b.host->play_sound(SoundPlayer::Explosion); break;

@@ -17,8 +17,9 @@ std::string make_click_label(int32_t clicks);
 
 // One battle record of the 3D script: type, id, action, x field, y. Dropped
 // while the script is closed or when a value does not fit 16 bits.
-void savemove(Battle& b, const std::string& type, long long id, const std::string& action, long long x,
-              long long y);
+// The record is written straight into the script buffer (no texts made on
+// the way): battles write tens of thousands of them.
+void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y);
 // Writes the buffered records to the script file (when one is attached).
 void flush_script(Battle& b);
 // Notes a file the battle could not write completely (once per path).

@@ -3,6 +3,7 @@
 #include "arena/map.h"
 #include "engine/click_loop.h"
 #include "engine/host.h"
+#include "engine/music.h"
 #include "engine/services.h"
 #include "engine/summary.h"
 #include "language/ai_file.h"
@@ -95,10 +96,10 @@ void prepare_views(Battle& b) {
         b.music_restart = 0;
         b.music_on = 1;
         h.set_text(UiText::MusicButton, "Pause music");
+        h.music_button(s.music_source != MusicSource::None);
         if (s.music_source == MusicSource::Midi && !trim(s.music_entry).empty())
             b.music_file = trim(mid(s.music_entry, 25));
-        if (s.music_source == MusicSource::Midi && trim(b.scenariofile).empty() && !trim(b.music_file).empty())
-            h.play_music(resolve_path(b.home, b.music_file));
+        if (s.music_source == MusicSource::Midi && trim(b.scenariofile).empty()) titlesound(b);
     }
     if (s.music_source == MusicSource::Cd) play_cue(b, 1);
 

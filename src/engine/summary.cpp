@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/host.h"
+#include "engine/music.h"
 #include "engine/script3d.h"
 #include "engine/services.h"
 #include "util/failure.h"
@@ -311,9 +312,9 @@ void finish_battle(Battle& b) {
 void show_summary(Battle& b) {
     b.battles_left = 1;
     b.multi_battle = false;
+    closemm6(b);
     b.host->close_sounds();
-    b.host->stop_music();
-    if (b.settings.music_source == MusicSource::Cd) b.host->stop_cd();
+    closecd(b);
     if (b.settings.view_mode == ViewMode::View3D && trim(b.scenariofile).empty()) {
         b.host->show(UiPanel::ThreeDWindow, false);
         b.host->show(UiPanel::MainWindow, true);

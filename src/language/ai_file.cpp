@@ -16,6 +16,9 @@ namespace zentak {
 
 namespace {
 
+struct DecipheredProgram;
+std::vector<DecipheredProgram>& deciphered_programs();
+
 // Position of every byte in the pair alphabet, -1 for bytes outside it.
 constexpr std::array<int, 256> make_pair_positions() {
     std::array<int, 256> pos{};
@@ -149,6 +152,28 @@ std::string compiling_caption(int c) { return "Zentak - Compiling AI: " + plain_
 
 // Reads one slot's file into its lines. `shown` is the line count the list
 // label shows. False when the file cannot be used.
+// Deciphered programs of this thread, kept while a tournament or a match
+// loads the same files battle after battle: keyed by the key phrase, the
+// line cap and the whole file text, so a changed file is deciphered anew.
+struct DecipheredProgram {
+    std::string key;
+    int cap = 0;
+    std::string data;
+    std::vector<std::string> lines;  // 1..n as the loader stores them (0 unused)
+    int count = 0;
+};
+
+const DecipheredProgram* kept_program(const std::string& key, int cap, const std::string& data) {
+    for (const DecipheredProgram& p : deciphered_programs())
+        if (p.cap == cap && p.data.size() == data.size() && p.key == key && p.data == data) return &p;
+    return nullptr;
+}
+
+std::vector<DecipheredProgram>& deciphered_programs() {
+    thread_local std::vector<DecipheredProgram> kept;
+    return kept;
+}
+
 bool read_program(Battle& b, int slot, int c, const std::string& key, int& shown) {
     UnitState& u = b.units[static_cast<size_t>(slot)];
     std::vector<std::string>& lines = b.programs[static_cast<size_t>(slot)].code_lines;
@@ -162,22 +187,41 @@ bool read_program(Battle& b, int slot, int c, const std::string& key, int& shown
     int count = 0;
     std::string cur;
     if (src->layout == AiLayout::Keyed) {
+        if (const DecipheredProgram* kept = kept_program(key, cap, *data)) {
+            std::copy(kept->lines.begin() + 1, kept->lines.end(), lines.begin() + 1);
+            shown = kept->count - 1;
+            return true;
+        }
         // A body that cannot be deciphered (another key phrase, junk) is a
         // corrupt file like any other, not an empty program.
         auto plain = cipher_decode_checked(join(src->body), key);
         if (!plain) return false;
+        DecipheredProgram made;
+        made.lines.resize(2);
         int n = 1;
         for (char ch : *plain) {
             if (ch == '\r') continue;
             if (ch == '\n') {
-                lines[static_cast<size_t>(n)] = std::move(cur);
+                made.lines[static_cast<size_t>(n)] = std::move(cur);
                 cur.clear();
                 ++count;
-                if (n < cap) ++n;  // past the last line everything lands on it
+                if (n < cap) {
+                    ++n;  // past the last line everything lands on it
+                    made.lines.resize(static_cast<size_t>(n) + 1);
+                }
                 continue;
             }
             cur.push_back(ch);
         }
+        made.lines.resize(std::min<size_t>(made.lines.size(), static_cast<size_t>(cap) + 1));
+        std::copy(made.lines.begin() + 1, made.lines.end(), lines.begin() + 1);
+        made.key = key;
+        made.cap = cap;
+        made.data = std::move(*data);
+        made.count = count;
+        auto& kept = deciphered_programs();
+        if (kept.size() >= 32) kept.erase(kept.begin());
+        kept.push_back(std::move(made));
     } else {
         auto bytes = low_decode(src->body);
         if (!bytes) return false;

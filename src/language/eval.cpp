@@ -142,6 +142,16 @@ struct Evaluator {
     std::string token_text;  // digits, the lower-case name, or the operator text
     bool eval_failed = false;
     int depth = 0;
+    // The two-operand operator of the current token (null for none), found
+    // once per token: the levels of parse ask for it again and again.
+    const BinaryOp* binop = nullptr;
+
+    void find_binop() {
+        binop = nullptr;
+        if (kind != Kind::Op) return;
+        for (const BinaryOp& o : kBinaryOps)
+            if (token_text == o.token) binop = &o;
+    }
 
     bool is(std::string_view op) const { return kind == Kind::Op && token_text == op; }
 
@@ -152,6 +162,7 @@ struct Evaluator {
         if (expr_rest.empty()) {
             kind = Kind::End;
             token_text.clear();
+            binop = nullptr;
             return;
         }
         char c = expr_rest[0];
@@ -162,7 +173,8 @@ struct Evaluator {
             token_text.assign(expr_rest.substr(0, n));
         } else if (is_letter(c) || c == '_') {
             while (n < expr_rest.size() && (is_letter(expr_rest[n]) || is_digit(expr_rest[n]) || expr_rest[n] == '_')) ++n;
-            token_text = lower(expr_rest.substr(0, n));
+            token_text.assign(expr_rest.substr(0, n));
+            for (char& ch : token_text) ch = lower_char(ch);
             kind = Kind::Id;
             for (std::string_view w : kOperatorWords)
                 if (token_text == w) kind = Kind::Op;
@@ -172,6 +184,7 @@ struct Evaluator {
             token_text.assign(expr_rest.substr(0, n));
         }
         expr_rest.remove_prefix(n);
+        find_binop();
     }
 
     double fail() {
@@ -251,9 +264,7 @@ struct Evaluator {
         }
         double value = operand();
         while (!eval_failed && kind == Kind::Op) {
-            const BinaryOp* op = nullptr;
-            for (const BinaryOp& o : kBinaryOps)
-                if (token_text == o.token) op = &o;
+            const BinaryOp* op = binop;
             if (!op || op->threshold < level) break;
             next_token();
             double right = parse(op->right);

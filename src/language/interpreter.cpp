@@ -545,11 +545,35 @@ bool matches(const ChainRow& row, std::string_view line) {
     return line.substr(0, text.size()) == text;
 }
 
-Flow run_chain(Battle& b, LineState& st) {
+// What the chain needs of a line's text, found once for a text that comes
+// round again: the candidate rows and those of them that match.
+struct ChainFacts {
+    const std::vector<uint8_t>* candidates = nullptr;
+    std::vector<uint8_t> matched;
+    bool password = false;  // holds "password"
+};
+
+void chain_facts(std::string_view line, ChainFacts& f) {
+    f.candidates = &rows_for(trim_view(line));
+    f.matched.clear();
+    const std::string_view t = trim_view(line);
+    for (uint8_t i : *f.candidates)
+        if (matches(kChain[i], t)) f.matched.push_back(i);
+    f.password = has(line, "password");
+}
+
+// Runs the chain over cur_line. With `known` (facts of the line as it
+// stands), only the matching rows are visited; once a command changes the
+// line, the rest of the candidates are tested against the new text, as
+// without facts.
+Flow run_chain(Battle& b, LineState& st, const ChainFacts* known) {
     std::string_view line = trim_view(b.cur_line);
-    for (uint8_t i : rows_for(line)) {
+    const std::vector<uint8_t>* rows = known ? &known->matched : &rows_for(line);
+    bool trusted = known != nullptr;
+    for (size_t k = 0; k < rows->size(); ++k) {
+        const uint8_t i = (*rows)[k];
         const ChainRow& row = kChain[i];
-        if (!matches(row, line)) continue;
+        if (!trusted && !matches(row, line)) continue;
         Flow f = Flow::Next;
         if (row.run) {
             f = row.run(b, st, line);
@@ -558,9 +582,44 @@ Flow run_chain(Battle& b, LineState& st) {
             if (row.holds(b)) f = run_then(b, from_pos(line, row.part_from));
         }
         if (f != Flow::Next) return f;
-        line = trim_view(b.cur_line);  // a command may have touched the line
+        const std::string_view now = trim_view(b.cur_line);  // a command may have touched the line
+        if (trusted && now != line) {
+            rows = known->candidates;
+            trusted = false;
+            k = static_cast<size_t>(std::upper_bound(rows->begin(), rows->end(), i) - rows->begin()) - 1;
+        }
+        line = now;
     }
     return Flow::Next;
+}
+
+// Chain facts per unit and program line, used while the line's text at its
+// first pass is the same as when they were found.
+struct KeptFacts {
+    std::string text;
+    ChainFacts facts;
+    int changes = 0;  // times the text was found changed
+};
+
+// Facts of a line whose text keeps changing (a variable's value in it) are
+// not worth keeping: null, and the chain tests the rows as it goes.
+const ChainFacts* facts_for(const Battle& b, const std::string& line) {
+    thread_local std::array<std::vector<KeptFacts>, kMaxUnits + 1> kept;
+    const int at = b.programs[static_cast<size_t>(b.cur_unit)].line_ptr;
+    std::vector<KeptFacts>& lines = kept[static_cast<size_t>(b.cur_unit)];
+    const size_t i = at < 0 || at > kMaxLines + 1 ? 0 : static_cast<size_t>(at);
+    if (lines.size() <= i) lines.resize(i + 1);
+    KeptFacts& k = lines[i];
+    if (k.facts.candidates != nullptr && k.text == line) {
+        k.changes = 0;
+        return &k.facts;
+    }
+    // Now and then a changing line is looked at again (another program may
+    // use the slot by now).
+    if (k.facts.candidates != nullptr && ++k.changes > 4 && k.changes % 16 != 0) return nullptr;
+    k.text.assign(line);
+    chain_facts(line, k.facts);
+    return &k.facts;
 }
 
 // ------------------------------------------------------------ the pass steps
@@ -580,8 +639,8 @@ void refresh_debug_display(Battle& b) {
 }
 
 // The password line; false when the player's answer refuses the battle.
-bool password_line(Battle& b) {
-    if (!has(b.cur_line, "password")) return true;
+bool password_line(Battle& b, bool holds_password) {
+    if (!holds_password) return true;
     b.line_recognized = 1;
     if (!b.settings.debug_marked || b.cur_unit != marked_slot(b)) return true;
     const std::string answer = b.host->input("This Vorkin is password protected.. Enter Password to continue:", "");
@@ -688,6 +747,7 @@ void classify(Battle& b) {
 void perform(Battle& b) {
     LineState st;
     UnitState& u = b.unit();
+    const ChainFacts* known = facts_for(b, b.cur_line);
     for (;;) {
         b.host->yield();
         empty_tokens(b);
@@ -696,9 +756,10 @@ void perform(Battle& b) {
         set_cell(b, c.x, c.y, static_cast<int16_t>(b.cur_unit));
         if (u.ammo > 99) u.ammo = 99;
         if (u.damage > 99) u.damage = 99;
-        if (!password_line(b)) return;
+        if (!password_line(b, known ? known->password : has(b.cur_line, "password"))) return;
         refresh_debug_display(b);
-        const Flow f = run_chain(b, st);
+        const Flow f = run_chain(b, st, known);
+        known = nullptr;  // later passes run rewritten lines
         if (f == Flow::Restart) continue;
         if (f == Flow::EndCall) return;
         break;

@@ -26,7 +26,7 @@ constexpr int kMaxWords = 100;
 // nothing once they have grown. `text` is the line being prepared; the
 // failure path reports how far it got.
 struct Scratch {
-    std::string text, work, word;
+    std::string text, work, word, value;
 };
 Scratch& scratch() {
     thread_local Scratch s;
@@ -138,8 +138,8 @@ bool space_operators(std::string& t, std::string& work) {
     return spaced;
 }
 
-// Replaces every word that names a variable by its value. The words are
-// kept in token_buffer and joined again, each after one blank.
+// Replaces every word that names a variable by its value; the words are
+// joined again, each after one blank.
 void substitute(Battle& b, std::string& t, Scratch& s) {
     if (line_text::find_variable_mark(t) == std::string_view::npos) return;
     t.push_back(' ');
@@ -157,27 +157,20 @@ void substitute(Battle& b, std::string& t, Scratch& s) {
         const std::string_view word(t.data() + pos, blank - pos);
         const size_t word_at = pos;
         pos = blank + 1;
-        if (++count > kMaxWords) {
-            b.token_count = kMaxWords;
-            throw StepFailure("more than 100 words");
-        }
-        std::string& token = b.token_buffer[static_cast<size_t>(count)];
-        token.clear();
-        bool replaced = false;
+        // The words are not kept one by one (nothing reads them once the
+        // line is joined again); only their number is limited.
+        if (++count > kMaxWords) throw StepFailure("more than 100 words");
         if (!word.empty() && (word[0] == '~' || word[0] == '#')) {
             s.word.assign(word);
             const auto& lt = line_text::lower_table();
             for (char& c : s.word) c = line_text::lower_fast(lt, c);
-            replaced = append_variable(b, s.word, token);
+            s.value.clear();
+            if (append_variable(b, s.word, s.value)) {
+                out.append(t, copied, word_at - copied);
+                out += s.value;
+                copied = blank;
+            }
         }
-        if (replaced) {
-            out.append(t, copied, word_at - copied);
-            out += token;
-            copied = blank;
-        } else {
-            token.assign(word);
-        }
-        b.token_count = static_cast<int16_t>(count);
     }
     out.append(t, copied, t.size() - 1 - copied);  // all but the blank added above
     t.swap(out);
@@ -210,9 +203,16 @@ void declarations(Battle& b, const std::string& t) {
 
 enum class Fetched { Line, Idle };
 
-// Finds the next line that is neither blank nor a comment and copies it into
-// cur_line. A program with no such line leaves the unit idle for the turn.
-Fetched fetch(Battle& b) {
+// A prepared line (trimmed, lower case) that "name", "author" or "queen"
+// could act on.
+bool might_declare(const std::string& final_text) {
+    return !final_text.empty() && (final_text[0] == 'n' || final_text[0] == 'a' || final_text[0] == 'q');
+}
+
+// Finds the next line that is neither blank nor a comment (`fetched` points to
+// it; the caller copies it into cur_line when the line is prepared afresh).
+// A program with no such line leaves the unit idle for the turn.
+Fetched fetch(Battle& b, const std::string*& fetched) {
     UnitProgram& p = b.program();
     b.line_recognized = 0;
     const int last = static_cast<int>(p.code_lines.size()) - 1;  // 2002
@@ -225,7 +225,7 @@ Fetched fetch(Battle& b) {
         if (looked >= kMaxLines - 1) return Fetched::Idle;  // every line 1..2001 seen
         const std::string& line = p.code_lines[static_cast<size_t>(p.line_ptr)];
         if (!skipped_line(line)) {
-            b.cur_line = line;
+            fetched = &line;
             return Fetched::Line;
         }
         ++p.line_ptr;
@@ -295,12 +295,18 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
 }
 
 Fetched prepare_and_perform(Battle& b) {
-    if (fetch(b) == Fetched::Idle) return Fetched::Idle;
+    const std::string* fetched = nullptr;
+    if (fetch(b, fetched) == Fetched::Idle) return Fetched::Idle;
     Scratch& s = scratch();
     std::string& t = s.text;
     UnitProgram& p = b.program();
     PreparedLine& kept = prepared_line(b.cur_unit, p.line_ptr);
-    if (kept.fits(p, b.cur_line)) {
+    const bool reused = kept.fits(p, *fetched);
+    // cur_line holds the fetched line while anything can fail on the way
+    // (the failure hands it over as it was); a kept line without variables
+    // only fails in a declaration.
+    if (!reused || kept.has_variables || might_declare(kept.final_text)) b.cur_line = *fetched;
+    if (reused) {
         t.assign(kept.text);
         if (kept.opens_block) {
             ++p.if_depth;
@@ -360,7 +366,8 @@ void read_code(Battle& b) {
     b.click_tenths = 0;
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     UnitState& u = b.unit();
-    const std::string& caption = window_caption(b);
+    const bool captions = b.host->shows_texts();  // the command line shows none
+    const std::string* caption = captions ? &window_caption(b) : nullptr;
     scratch().text.clear();
     while (b.click_tenths < 10) {
         // A dead unit runs no lines, and a cancelled battle runs no more.
@@ -368,7 +375,7 @@ void read_code(Battle& b) {
         Fetched got = Fetched::Line;
         try {
             if (u.missile_live == 1) mek_missile(b);
-            b.host->set_text(UiText::WindowCaption, caption);
+            if (caption) b.host->set_text(UiText::WindowCaption, *caption);
             if (u.damage >= b.max_damage) {
                 do_action(b);  // the unit dies before it runs another line
                 break;

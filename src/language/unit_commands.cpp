@@ -268,7 +268,7 @@ void redraw_after_command(Battle& b, const LineState& st) {
     if (u.is_queen != 0) paintit(b, 20, u.pos_x, u.pos_y, b.cell_px_w, b.cell_px_h);
     u.walk_frame = u.walk_frame == 1 ? 0 : 1;
 
-    if (b.settings.show_names) {
+    if (b.settings.show_names && b.host->shows_texts()) {
         std::string tag = trim(u.unit_name) + " (";
         append_number(tag, u.ammo);
         tag += ',';

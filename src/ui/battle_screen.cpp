@@ -18,6 +18,7 @@
 #include "engine/battle.h"
 #include "engine/click_loop.h"
 #include "engine/host.h"
+#include "engine/music.h"
 #include "engine/startup.h"
 #include "ui/battle_view.h"
 #include "ui/qt_host.h"
@@ -138,6 +139,7 @@ BattleScreen::BattleScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(p
     connect(stats_, &QPushButton::clicked, this, &BattleScreen::statisticsRequested);
     connect(sound_, &QPushButton::clicked, this, &BattleScreen::toggle_sound);
     connect(music_, &QPushButton::clicked, this, &BattleScreen::toggle_music);
+    connect(&host_, &QtHost::musicButton, music_, &QPushButton::setEnabled);
     connect(slider_, &QSlider::valueChanged, this, &BattleScreen::slow_down_moved);
     bar->addWidget(click_label_);
     bar->addWidget(cancel_battle_);
@@ -266,12 +268,7 @@ void BattleScreen::toggle_sound() {
     savesettings(b_);
 }
 
-void BattleScreen::toggle_music() {
-    const bool playing = b_.music_on == 1;
-    b_.music_on = playing ? 0 : 1;
-    music_->setText(playing ? QStringLiteral("Play &music") : QStringLiteral("Pause &music"));
-    host_.pause_music(playing);
-}
+void BattleScreen::toggle_music() { zentak::toggle_music(b_); }
 
 void BattleScreen::slow_down_moved(int value) { b_.delay_setting = static_cast<int16_t>(value); }
 

@@ -33,6 +33,7 @@ public:
     QPushButton* cancel_load_button() const { return cancel_load_; }
     QPushButton* cancel_battle_button() const { return cancel_battle_; }
     QPushButton* names_button() const { return names_; }
+    QPushButton* music_button() const { return music_; }
     QSlider* slow_down_slider() const { return slider_; }
     QPlainTextEdit* text_view() const { return text_; }
     QProgressBar* progress() const { return progress_; }

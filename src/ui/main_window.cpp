@@ -15,11 +15,14 @@
 
 #include "config/config_ini.h"
 #include "config/settings.h"
+#include "engine/music.h"
 #include "engine/startup.h"
 #include "engine/summary.h"
 #include "ui/battle_screen.h"
 #include "ui/battle_view.h"
+#include "ui/editor/editor_shell.h"
 #include "ui/help/help_screen.h"
+#include "ui/help/reference_window.h"
 #include "ui/mapeditor/map_editor_window.h"
 #include "ui/qtext.h"
 #include "ui/screen_style.h"
@@ -118,9 +121,12 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QWidget(p
         if (upondeath == -1) close();  // closed while the chain ran
     });
     connect(setup_, &SetupScreen::mapEditorRequested, this, &MainWindow::open_map_editor);
-    connect(setup_, &SetupScreen::programEditorRequested, this, &MainWindow::open_editor);
+    connect(setup_, &SetupScreen::programEditorRequested, this, &MainWindow::program_editor);
     connect(setup_, &SetupScreen::helpRequested, this, &MainWindow::open_help);
-    connect(help, &HelpScreen::closed, this, [this] { show_screen(before_help_); });
+    connect(help, &HelpScreen::closed, this, [this] {
+        host_.close_video();  // the help panel's "&Close" closes the video
+        show_screen(before_help_);
+    });
     // F1 opens the game help, as in any desktop program; a running battle
     // keeps its screen.
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [this] {
@@ -159,24 +165,33 @@ MainWindow::~MainWindow() {
 
 QWidget* MainWindow::editor_window() const { return editor_; }
 
+EditorShell* MainWindow::editor_shell() const { return editor_; }
+
 void MainWindow::startup() {
     // The program folder is the working folder.
     QDir::setCurrent(options_.home);
     if (!trim(options_.command_line.openeditfile).empty()) {
         // Only the editor: the main window starts minimised.
         setWindowState(windowState() | Qt::WindowMinimized);
-        open_editor(qs(options_.command_line.openeditfile));
+        open_editor();
+        // Centred in the work area when it is not maximised.
+        if (QScreen* screen = editor_->screen()) {
+            const QRect area = screen->availableGeometry();
+            editor_->move(area.center() - editor_->rect().center());
+        }
         editor_->showMaximized();
+        // Upper-cased by the command line: found without regard to case.
+        editor_->open_for_editing(qs(resolve_path(b_.home, options_.command_line.openeditfile)));
         return;
     }
     read_startup_files(b_);
-    host_.close_sounds();
-    host_.stop_music();
+    killmusic(b_);
     b_.max_lines = kMaxLines;
     b_.unit_count = 0;
     b_.battle_number = 0;
     if (trim(b_.settings.contest_file).empty()) b_.settings.contest_file = "contest.txt";
     if (trim(b_.settings.summary_file).empty()) b_.settings.summary_file = "summary.txt";
+    start_title_music(b_);
     apply_window_size(1);
     show_screen(Screen::Title);
 }
@@ -274,13 +289,39 @@ void MainWindow::open_battle_setup() {
 void MainWindow::open_editor(const QString& file) {
     if (!editor_) {
         // Its own window, so it stays up while the main window is minimised.
-        editor_ = new PlaceholderWindow(QStringLiteral("Zentak A.I. Editor"),
-                                        QStringLiteral("The Vorkin A.I. editor opens here.\n") + file, nullptr);
+        editor_ = new EditorShell(host_, b_, nullptr);
         editor_->setAttribute(Qt::WA_DeleteOnClose);
-        editor_->setStyleSheet(style_sheet());
+        connect(editor_, &EditorShell::closed, this, &MainWindow::editor_closed);
+        connect(editor_, &EditorShell::program_saved, setup_, &SetupScreen::refresh_ai);
+        // The shell's help menu and F1: the command language reference.
+        connect(editor_, &EditorShell::reference_requested, this,
+                [this] { editor_->show_reference(new ReferenceWindow(qs(b_.home))); });
     }
     editor_->show();
     editor_->raise();
+    if (!file.isEmpty()) editor_->open_for_editing(file);
+}
+
+void MainWindow::program_editor(const QString& file) {
+    b_.redo = true;
+    open_editor();
+    const std::string name = trim(cs(file));
+    editor_->open_for_editing(name.empty() ? QString() : qs(resolve_path(b_.home, b_.vorkin_path + name)));
+}
+
+void MainWindow::editor_closed() {
+    if (!trim(options_.command_line.openeditfile).empty()) {
+        // Started only to edit a file: closing the editor ends the program.
+        if (upondeath == 0) QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (upondeath == -1) return;
+    if (editbutton == -1) {
+        editbutton = 0;  // opened from the title screen: nothing else happens
+        return;
+    }
+    setup_->refresh_ai();
+    show_screen(Screen::Setup);
 }
 
 MapEditorWindow* MainWindow::map_editor_window() const { return map_editor_.data(); }
@@ -325,10 +366,8 @@ void MainWindow::open_help() {
 }
 
 void MainWindow::exit_setup() {
-    host_.close_sounds();
-    host_.stop_cd();
-    host_.stop_music();
     show_screen(Screen::Title);
+    setup_left_music(b_);
 }
 
 void MainWindow::start_battle() {
@@ -461,8 +500,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     if (editor_) editor_->close();
     if (map_editor_) map_editor_->close();
     if (replay_) replay_->close_windows();
-    host_.close_sounds();
-    host_.stop_music();
+    killmusic(b_);
     e->accept();
 }
 

@@ -22,6 +22,7 @@ class FollowWindow;
 class StatsWindow;
 class ThreeDWindow;
 class PlaceholderWindow;
+class EditorShell;
 class MapEditorWindow;
 class TournamentScreen;
 class ReplayWindow;
@@ -69,6 +70,7 @@ public:
     ThreeDWindow* threed_window() const { return threed_; }
     // The program editor's window, once opened.
     QWidget* editor_window() const;
+    EditorShell* editor_shell() const;
     // The map editor's window, once opened.
     MapEditorWindow* map_editor_window() const;
     bool battle_running() const { return in_battle_; }
@@ -86,6 +88,8 @@ signals:
 public slots:
     void open_battle_setup();
     void open_editor(const QString& file = {});
+    // "&Program A.I." of the setup screen, with the A.I. list's selected file.
+    void program_editor(const QString& file);
     void exit_setup();
     void start_battle();
     void show_last_summary();
@@ -112,6 +116,7 @@ private:
     void on_text(UiText which, const QString& text);
     void on_panel(UiPanel panel, bool visible);
     void follow_closed(bool battle_complete);
+    void editor_closed();
 
     StartOptions options_;
     QtHost host_;
@@ -128,7 +133,7 @@ private:
     FollowWindow* follow_ = nullptr;
     StatsWindow* stats_ = nullptr;
     ThreeDWindow* threed_ = nullptr;
-    QPointer<PlaceholderWindow> editor_;
+    QPointer<EditorShell> editor_;
     QPointer<MapEditorWindow> map_editor_;
     Screen screen_ = Screen::Title;
     Screen before_help_ = Screen::Setup;  // where "&Close" of the help returns to

@@ -10,12 +10,17 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
-#include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
 
+#include "config/media_config.h"
+#include "engine/music.h"
+#include "media/cd_player.h"
+#include "media/effect_player.h"
+#include "media/midi_player.h"
+#include "media/video_player.h"
 #include "ui/qtext.h"
 #include "util/files.h"
 
@@ -28,6 +33,8 @@ constexpr qint64 kYieldNs = 1000000;
 }
 
 QtHost::QtHost(QObject* parent) : QObject(parent) {
+    // Qt's GStreamer back end copes with a machine without sound output.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
     audio_device_ = !QMediaDevices::audioOutputs().isEmpty();
     since_frame_.start();
     since_yield_.start();
@@ -38,6 +45,29 @@ QtHost::~QtHost() = default;
 void QtHost::set_home(const QString& home) {
     home_ = home;
     picture_.set_home(home);
+    const MediaConfig m = read_media_config(cs(home));
+    effects_volume_ = m.effects_volume;
+    music_volume_ = m.music_volume;
+    if (audio_device_) {
+        make_players();
+        cd_->set_image(qs(m.cd_image));
+        set_volumes(effects_volume_, music_volume_);
+    }
+}
+
+void QtHost::make_players() {
+    if (midi_) return;
+    for (SoundPlayer p : {SoundPlayer::Explosion, SoundPlayer::Flag, SoundPlayer::Shot, SoundPlayer::Event})
+        effects_[p] = std::make_unique<media::EffectPlayer>();
+    midi_ = std::make_unique<media::MidiPlayer>();
+    cd_ = std::make_unique<media::CdPlayer>();
+    // The players' notifications go to the core, which decides what follows.
+    connect(midi_.get(), &media::MidiPlayer::ended, this, [this] {
+        if (battle_) music_ended(*battle_);
+    });
+    connect(cd_.get(), &media::CdPlayer::status, this, [this](qint64 position_ms) {
+        if (battle_) cd_status(*battle_, position_ms);
+    });
 }
 
 void QtHost::set_seeded_clock(uint64_t seed) {
@@ -250,26 +280,85 @@ void QtHost::set_progress(int value) { emit progressChanged(value); }
 // machine has an audio output (a device-less effect reports playing forever).
 
 void QtHost::open_sound(SoundPlayer player, const std::string& file) {
+    // A battle's players open explosion first: the record starts over.
+    if (player == SoundPlayer::Explosion) sounds_played.clear();
     sound_files[player] = file;
-    effects_.erase(player);
-    if (!audio_device_ || !QFileInfo::exists(qs(file))) return;
-    auto effect = std::make_unique<QSoundEffect>();
-    effect->setSource(QUrl::fromLocalFile(qs(file)));
-    effects_[player] = std::move(effect);
+    auto it = effects_.find(player);
+    if (it != effects_.end()) it->second->open(qs(file));
 }
 
 void QtHost::play_sound(SoundPlayer player) {
     auto f = sound_files.find(player);
     sounds_played.emplace_back(player, f == sound_files.end() ? std::string() : f->second);
     auto it = effects_.find(player);
-    if (it == effects_.end()) return;
-    it->second->stop();
-    it->second->play();
+    if (it != effects_.end()) it->second->play();
 }
 
 void QtHost::close_sounds() {
-    effects_.clear();
+    for (auto& [player, effect] : effects_) effect->close();
     sound_files.clear();
+}
+
+void QtHost::play_music(const std::string& file) {
+    music_file = file;
+    midi_number_ = 0;
+    if (midi_ && midi_->play(qs(file)) && battle_) midi_number_ = tune_number(loadmidi(battle_->home), file);
+}
+
+void QtHost::stop_music() {
+    music_file.clear();
+    midi_number_ = 0;
+    if (midi_) midi_->stop();
+}
+
+void QtHost::pause_music(bool pause) {
+    if (midi_) midi_->pause(pause);
+}
+
+int QtHost::midi_track() {
+    if (!midi_ || !(midi_->playing() || midi_->paused())) return 0;
+    return midi_number_;
+}
+
+void QtHost::play_cd_track(int skip) {
+    cd_plays.push_back(skip);
+    if (cd_) cd_->play_skip(skip);
+}
+
+void QtHost::stop_cd() {
+    if (cd_) cd_->stop();
+}
+
+void QtHost::pause_cd(bool pause) {
+    if (cd_) cd_->pause(pause);
+}
+
+bool QtHost::cd_track_times(int track, long long& start_ms, long long& length_ms) {
+    return cd_ && cd_->track_times(track, start_ms, length_ms);
+}
+
+void QtHost::set_volumes(int effects, int music) {
+    effects_volume_ = effects;
+    music_volume_ = music;
+    for (auto& [player, effect] : effects_) effect->set_volume(effects);
+    if (midi_) midi_->set_volume(music);
+    if (cd_) cd_->set_volume(music);
+}
+
+bool QtHost::open_video(const std::string& file) {
+    if (!video_) {
+        video_ = std::make_unique<media::VideoPlayer>();
+        connect(video_.get(), &media::VideoPlayer::closed, this, &QtHost::videoClosed);
+    }
+    QString path = qs(file);
+    if (!QFileInfo::exists(path)) path = qs(resolve_path(cs(home_), file));
+    return video_->open(path);
+}
+
+bool QtHost::video_open() const { return video_ && video_->is_open(); }
+
+void QtHost::close_video() {
+    if (video_) video_->close();
 }
 
 void QtHost::beep() {

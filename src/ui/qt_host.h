@@ -18,8 +18,14 @@
 #include "engine/host.h"
 #include "ui/arena_picture.h"
 
-class QSoundEffect;
 class QWidget;
+
+namespace zentak::media {
+class EffectPlayer;
+class MidiPlayer;
+class CdPlayer;
+class VideoPlayer;
+}  // namespace zentak::media
 
 namespace zentak::ui {
 
@@ -42,6 +48,7 @@ public:
     void attach(Battle* b) { battle_ = b; }
     void set_home(const QString& home);
     void set_dialog_parent(QWidget* w) { dialog_parent_ = w; }
+    QWidget* dialog_parent() const { return dialog_parent_; }
     // A seeded run reads a clock that steps exactly as the command line's:
     // it starts at 1000 + seed mod 1,000,000 seconds.
     void set_seeded_clock(uint64_t seed);
@@ -76,11 +83,24 @@ public:
     void open_sound(SoundPlayer player, const std::string& file) override;
     void play_sound(SoundPlayer player) override;
     void close_sounds() override;
-    // Music is chosen by the core; these players stay silent until the
-    // music issue gives them a synthesizer.
-    void play_music(const std::string& file) override { music_file = file; }
-    void stop_music() override { music_file.clear(); }
+    void play_music(const std::string& file) override;
+    void stop_music() override;
+    void pause_music(bool pause) override;
+    int midi_track() override;
+    void play_cd_track(int skip) override;
+    void stop_cd() override;
+    void pause_cd(bool pause) override;
+    bool cd_track_times(int track, long long& start_ms, long long& length_ms) override;
+    void close_video() override;
+    void music_button(bool enabled) override { emit musicButton(enabled); }
     void beep() override;
+
+    // --- the settings panel's media controls ---
+    // Volumes 0..100 of the effects and of the music (MIDI and CD).
+    void set_volumes(int effects, int music);
+    // The looping video in its own window; false when it cannot be shown.
+    bool open_video(const std::string& file);
+    bool video_open() const;
 
     // --- Host: dialogs, time ---
     void message(const std::string& text, MessageIcon icon, const std::string& title) override;
@@ -111,10 +131,12 @@ public:
     std::deque<std::string> answers;
     std::deque<bool> yes_no_answers;
 
-    // Sound at the data level: the file each player holds and every play.
+    // Sound at the data level: the file each player holds and every play
+    // of the current battle.
     std::map<SoundPlayer, std::string> sound_files;
     std::vector<std::pair<SoundPlayer, std::string>> sounds_played;
     std::string music_file;
+    std::vector<int> cd_plays;  // tracks skipped by every CD play
 
     // Counters for the benchmark and the tests.
     long long repaints_requested = 0;
@@ -135,6 +157,8 @@ signals:
     void previewChanged();
     void followButton(int slot, bool enabled);
     void viewButtons(bool enabled);
+    void musicButton(bool enabled);
+    void videoClosed();
 
 private:
     void schedule_frame();
@@ -153,7 +177,15 @@ private:
     QPoint saved_at_;
     std::map<UiPanel, bool> panels_;
     QPointer<QWidget> dialog_parent_;
-    std::map<SoundPlayer, std::unique_ptr<QSoundEffect>> effects_;
+    // The players exist only on a machine with a sound output (the video
+    // needs none); without one every sound call is recorded and silent.
+    void make_players();
+    std::map<SoundPlayer, std::unique_ptr<media::EffectPlayer>> effects_;
+    std::unique_ptr<media::MidiPlayer> midi_;
+    std::unique_ptr<media::CdPlayer> cd_;
+    std::unique_ptr<media::VideoPlayer> video_;
+    int midi_number_ = 0;  // the playing tune's place in the music list
+    int effects_volume_ = 100, music_volume_ = 100;
     bool audio_device_ = false;
 
     bool deterministic_ = false;

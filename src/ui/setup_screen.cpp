@@ -25,6 +25,7 @@
 #include "config/settings.h"
 #include "engine/battle.h"
 #include "engine/host.h"
+#include "engine/music.h"
 #include "engine/startup.h"
 #include "config/blob.h"
 #include "ui/advanced/advanced_dialog.h"
@@ -33,6 +34,7 @@
 #include "ui/qtext.h"
 #include "ui/screen_style.h"
 #include "ui/setup_rules.h"
+#include "ui/sound/sound_settings.h"
 #include "util/failure.h"
 #include "util/files.h"
 #include "util/numtext.h"
@@ -399,6 +401,7 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     };
     add_size_group(QStringLiteral("2D window"), &BattleSettings::view_size, QStringLiteral("2D "));
     add_size_group(QStringLiteral("3D resolution"), &BattleSettings::res_3d, QStringLiteral("3D "));
+    sound_ = new SoundSettings(host_, b_, panel_);
     auto* music_box = new QGroupBox(QStringLiteral("2D Music options (3D Pre-Selected)"), panel_);
     fit_title(music_box);
     auto* ml = new QHBoxLayout(music_box);
@@ -414,11 +417,12 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
         connect(r, &QRadioButton::toggled, this, [this, src](bool on) {
             if (!on || updating_) return;
             b_.settings.music_source = src;
+            sound_->refresh();
             savesettings(b_);
         });
     }
     left_col->addWidget(music_box);
-    left_col->addStretch();
+    left_col->addWidget(sound_->music_list(), 1);
 
     auto* sw_box = new QGroupBox(QStringLiteral("Options"), panel_);
     auto* sl = new QVBoxLayout(sw_box);
@@ -490,7 +494,10 @@ SetupScreen::SetupScreen(QtHost& host, Battle& b, QWidget* parent) : QWidget(par
     pl->addLayout(files);
     auto* ok = new QPushButton(QStringLiteral("OK"), panel_);
     connect(ok, &QPushButton::clicked, this, &SetupScreen::hide_settings_panel);
-    pl->addWidget(ok, 0, Qt::AlignRight);
+    auto* ok_row = new QHBoxLayout;
+    ok_row->addWidget(sound_->controls(), 1);
+    ok_row->addWidget(ok);
+    pl->addLayout(ok_row);
 
     connect(&host_, &QtHost::previewChanged, this, [this] { preview_->setPixmap(QPixmap::fromImage(host_.preview())); });
 }
@@ -517,8 +524,7 @@ bool SetupScreen::eventFilter(QObject* o, QEvent* e) {
 
 void SetupScreen::open_screen() {
     b_.use_options = 0;
-    b_.music_file = "hades.mid";
-    host_.stop_music();
+    setup_opened_music(b_);
     hide_settings_panel();
     read_folders(b_);
     refresh_ai();
@@ -615,6 +621,7 @@ void SetupScreen::show_settings() {
     for (const auto& [caption, source] : musics)
         if (auto* r = panel_->findChild<QRadioButton*>(QStringLiteral("music ") + QString::fromLatin1(caption)))
             r->setChecked(b_.settings.music_source == source);
+    sound_->refresh();
     const std::pair<const char*, std::string BattleSettings::*> names[] = {
         {"Summary file", &BattleSettings::summary_file},
         {"Contest file", &BattleSettings::contest_file},

@@ -23,6 +23,7 @@ enum class SetupField;
 namespace zentak::ui {
 
 class QtHost;
+class SoundSettings;
 
 // "Music, video and other settings": a page over the setup screen.
 class SettingsPanel : public QWidget {
@@ -57,6 +58,7 @@ public:
     QLabel* lamp(int k) const { return lamps_[static_cast<size_t>(k)]; }
     int lamp_resource_shown(int k) const { return lamp_shown_[static_cast<size_t>(k)]; }
     SettingsPanel* settings_panel() const { return panel_; }
+    SoundSettings* sound_settings() const { return sound_; }
     QLabel* preview() const { return preview_; }
     QLabel* empty_list_hint() const { return hint_; }
 
@@ -98,8 +100,11 @@ public slots:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
-private:
+public slots:
+    // Refills the A.I. file list from the A.I. folder (after the editor saved).
     void refresh_ai();
+
+private:
     void refresh_maps();
     void refresh_scenarios();
     void refresh_backgrounds();
@@ -131,6 +136,7 @@ private:
     std::map<SetupField, QSlider*> sliders_;
     QCheckBox* node_fixed_ = nullptr;
     SettingsPanel* panel_ = nullptr;
+    SoundSettings* sound_ = nullptr;
     QWidget* main_page_ = nullptr;
     bool updating_ = false;
 };

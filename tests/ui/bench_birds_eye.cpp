@@ -19,7 +19,7 @@ using namespace zentak::ui::testing;
 
 namespace {
 
-void birds_eye_ten_units(benchmark::State& state, ViewMode mode) {
+void birds_eye_ten_units(benchmark::State& state, ViewMode mode, bool sound = false) {
     ProgramFolder home;
     auto w = start_game(home.path(), 3);
     w->open_battle_setup();
@@ -35,6 +35,7 @@ void birds_eye_ten_units(benchmark::State& state, ViewMode mode) {
     Battle& b = w->battle();
     b.settings.view_mode = mode;
     b.settings.show_names = true;
+    b.settings.sound_on = sound;
     b.settings.click_limit = "2000";
     b.settings.use_tournament_settings = true;
     b.settings.stop_roaming_end = false;
@@ -55,11 +56,14 @@ void birds_eye_ten_units(benchmark::State& state, ViewMode mode) {
 
 void BM_BirdsEyeTenUnits(benchmark::State& state) { birds_eye_ten_units(state, ViewMode::BirdsEye2D); }
 void BM_TextOnlyTenUnits(benchmark::State& state) { birds_eye_ten_units(state, ViewMode::TextOnly); }
+// The same battle with "Sound effects on": the effects must not slow it.
+void BM_BirdsEyeTenUnitsSound(benchmark::State& state) { birds_eye_ten_units(state, ViewMode::BirdsEye2D, true); }
 
 }  // namespace
 
 BENCHMARK(BM_BirdsEyeTenUnits)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TextOnlyTenUnits)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BirdsEyeTenUnitsSound)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -470,17 +470,20 @@ void ReplayTest::play_3d_hands_the_recording_to_the_viewer() {
     const auto found = r->list_3d()->findItems(QStringLiteral("duel.r3d"), Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
     r->list_3d()->setCurrentItem(found.first());
+    w->host().program_dir = home.file(QStringLiteral("no-viewer-here"));
     w->host().messages.clear();
     r->play_3d();
     QCOMPARE(read_all(home.file(QStringLiteral("3DBattle.dat"))), QByteArray("3D script of a duel\r\n"));
-    // No viewer in this folder: the player is told, once.
+    // No viewer beside the game: the player is told, once.
     QCOMPARE(w->host().messages.size(), size_t(1));
     QVERIFY(qs(w->host().messages[0]).contains(QStringLiteral("zentak3d")));
     w->host().messages.clear();
     r->replay_last_battle();
     QCOMPARE(w->host().messages.size(), size_t(1));
-    // A viewer in the folder starts without a word.
-    const QString viewer = home.file(QStringLiteral("zentak3d.exe"));
+    // A viewer beside the game starts without a word (here a stand-in in a
+    // folder that plays the game's folder).
+    w->host().program_dir = home.path();
+    const QString viewer = home.file(QStringLiteral("zentak3d"));
     write(viewer, QByteArray("#!/bin/sh\nexit 0\n"));
     QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     w->host().messages.clear();

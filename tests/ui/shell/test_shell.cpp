@@ -24,6 +24,8 @@
 #include "config/scenario.h"
 #include "config/settings.h"
 #include "ui/battle_screen.h"
+#include "ui/editor/editor_shell.h"
+#include "ui/help/reference_window.h"
 #include "ui/qtext.h"
 #include "ui/setup_screen.h"
 #include "ui/side_windows.h"
@@ -95,6 +97,7 @@ private slots:
     void map_highlight_follows_the_map_in_use();
     void battle_list_shows_whole_paths_in_tool_tips();
     void first_program_and_hint_welcome_a_new_player();
+    void editor_help_opens_the_reference();
 };
 
 // A ten-unit battle, then the five-unit demo: the summary shows five units.
@@ -489,6 +492,23 @@ void ShellTest::first_program_and_hint_welcome_a_new_player() {
     const QString watch = qs(w->battle().watch_text);
     QVERIFY2(watch.contains(QStringLiteral("Debug mode on for #01 Rookie")), qPrintable(watch.left(300)));
     QVERIFY(watch.contains(QStringLiteral("scan forward")));
+}
+
+// The editor's help menu (and F1) opens the command language reference
+// inside the editor opened from the game.
+void ShellTest::editor_help_opens_the_reference() {
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w = start_game(home.path());
+    w->open_editor();
+    auto* shell = qobject_cast<EditorShell*>(w->editor_window());
+    QVERIFY(shell);
+    QVERIFY(!shell->findChild<ReferenceWindow*>());
+    shell->request_reference();
+    auto* reference = shell->findChild<ReferenceWindow*>();
+    QVERIFY(reference);
+    QCOMPARE(reference->windowTitle(), QStringLiteral("Vorkin A.I. Command Language"));
+    shell->close();
 }
 
 QTEST_MAIN(ShellTest)
