@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev qt6-tools-dev xvfb xauth
   fonts-dejavu-core libgl1-mesa-dri gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont libcdio-dev libcdio-paranoia-dev sox
+  clang-14 libclang-rt-14-dev  # libFuzzer for tests/fuzz (CI runs every fuzz target briefly)
 )
 
 install_missing() {

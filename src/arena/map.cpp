@@ -210,13 +210,13 @@ std::string map_folder(const Battle& b) {
 std::optional<std::string> read_map_file(const Battle& b, const std::string& map_file) {
     const std::string name = trim(map_file);
     if (name.empty()) return std::nullopt;
-    if (auto text = read_file(resolve_path(b.home, name))) return text;
+    if (auto text = read_file(resolve_path(b.home, name), kMaxMapBytes)) return text;
     const std::string folder = map_folder(b);
-    if (auto text = read_file(resolve_path(folder, name))) return text;
+    if (auto text = read_file(resolve_path(folder, name), kMaxMapBytes)) return text;
     // A path written on another machine still finds the map of that name.
     size_t cut = name.find_last_of("\\/");
     if (cut != std::string::npos)
-        if (auto text = read_file(resolve_path(folder, name.substr(cut + 1)))) return text;
+        if (auto text = read_file(resolve_path(folder, name.substr(cut + 1)), kMaxMapBytes)) return text;
     return std::nullopt;
 }
 
@@ -242,8 +242,14 @@ void map(Battle& b) {
 
     auto text = read_map_file(b, b.settings.map_file);
     if (!text) {
+        // A map that is there but is no usable file is worth a word; a
+        // missing one quietly gives default.dat.
+        const std::string named = resolve_path(b.home, trim(b.settings.map_file));
+        if (!trim(b.settings.map_file).empty())
+            if (std::string why = file_problem(named, kMaxMapBytes); !why.empty() && why != "not found")
+                h.message("The map " + named + " " + why + "; default.dat is used.", MessageIcon::Exclamation);
         b.settings.map_file = "default.dat";
-        text = read_file(resolve_path(b.home, b.settings.map_file));
+        text = read_file(resolve_path(b.home, b.settings.map_file), kMaxMapBytes);
     }
     setup_arena(b, read_map_text(text.value_or("")));
 }
@@ -267,7 +273,7 @@ int preview_colour(char c) {
 
 void showmap(Battle& b) {
     auto text = read_map_file(b, b.settings.map_file);
-    if (!text) text = read_file(resolve_path(b.home, "default.dat"));
+    if (!text) text = read_file(resolve_path(b.home, "default.dat"), kMaxMapBytes);
     const MapText m = read_map_text(text.value_or(""));
     std::string title = b.settings.background_title;
     const Background bg = find_background(b.home, title);

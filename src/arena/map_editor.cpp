@@ -75,7 +75,7 @@ int editor_view_size(std::string_view settings_text) {
 }
 
 int editor_view_size(const Battle& b) {
-    auto text = read_file(resolve_path(b.home, kSettingsFile));
+    auto text = read_file(resolve_path(b.home, kSettingsFile), kMaxSettingsBytes);
     return editor_view_size(text ? std::string_view(*text) : std::string_view());
 }
 
@@ -111,7 +111,7 @@ std::optional<std::string> read_edit_file(const Battle& b, const std::string& ed
 
 EditGrid load_edit_file(const Battle& b, const std::string& edit_file) {
     auto text = read_edit_file(b, edit_file);
-    if (!text) text = read_file(resolve_path(b.home, "default.dat"));
+    if (!text) text = read_file(resolve_path(b.home, "default.dat"), kMaxMapBytes);
     return load_edit_grid(read_map_text(text.value_or("")));
 }
 

@@ -86,7 +86,7 @@ std::optional<Background> lookup_background(std::string_view bfield_text, std::s
 }
 
 Background find_background(const std::string& home, std::string& title) {
-    if (auto text = read_file(resolve_path(home, "bfield.dat")))
+    if (auto text = read_file(resolve_path(home, "bfield.dat"), kMaxSettingsBytes))
         if (auto bg = lookup_background(*text, title)) return *bg;
     if (trim(title).empty()) title = kDefaultBackground;
     return default_background();

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "config/blob.h"
 #include "config/settings.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -17,9 +18,18 @@ CliBattle::CliBattle(const std::string& home_option, std::optional<uint64_t> see
     else
         b.rng.reseed_from_clock(host.clock());
     const std::string missing = read_startup_files(b);
-    if (contains(missing, "blob.dat"))
+    const std::string blob = resolve_path(b.home, kBlobFile);
+    if (contains(missing, kBlobFile)) {
         std::fprintf(stderr, "zentak-cli: warning: %s: cannot be read; cost and damage tables are zero\n",
-                     resolve_path(b.home, "blob.dat").c_str());
+                     blob.c_str());
+    } else if (auto text = read_file(blob, kMaxSettingsBytes)) {
+        // An empty or junk blob.dat reads "fine" and leaves the tables zero.
+        std::string keys;
+        for (const std::string& k : missing_blob_keys(*text)) keys += (keys.empty() ? "" : ", ") + k;
+        if (!keys.empty())
+            std::fprintf(stderr, "zentak-cli: warning: %s: lacks the keys %s; those costs, damages and fields stay 0 or "
+                         "as they were\n", blob.c_str(), keys.c_str());
+    }
 }
 
 int file_error(const std::string& file, const std::string& problem) {
@@ -28,11 +38,13 @@ int file_error(const std::string& file, const std::string& problem) {
 }
 
 bool parse_seed(const std::string& text, uint64_t& out) {
-    if (text.empty() || text.size() > 19) return false;
+    if (text.empty()) return false;
     uint64_t v = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (v > (UINT64_MAX - digit) / 10) return false;
+        v = v * 10 + digit;
     }
     out = v;
     return true;

@@ -41,7 +41,9 @@ int cmd_decode(const Args& args) {
     b.home = home;
     EditorText got = load_ai_text(b, path);
     if (got.status != EditorLoad::Ok) {
+        // The game's own words, then which file and why.
         std::fprintf(stderr, "%s\n", got.text.c_str());
+        if (!got.reason.empty()) file_error(files[0], got.reason);
         return 1;
     }
     // The text as the editor holds it (Windows-1252, CR LF), closed by a line end.

@@ -31,11 +31,9 @@ int cmd_encode(const Args& args) {
         std::fprintf(stderr, "usage: zentak-cli encode PLAIN OUT.ai [--low] [--home DIR]\n");
         return 2;
     }
-    auto plain = read_file(files[0]);
-    if (!plain) {
-        std::fprintf(stderr, "zentak-cli: cannot read %s\n", files[0].c_str());
-        return 1;
-    }
+    FileRead file = read_file_checked(files[0], kMaxProgramBytes);
+    if (!file.data) return file_error(files[0], file.problem);
+    const std::optional<std::string>& plain = file.data;
     // The output path is the user's, taken from the current folder.
     std::error_code ec;
     std::string out = std::filesystem::absolute(files[1], ec).string();

@@ -15,11 +15,10 @@ int cmd_mapcheck(const Args& args) {
         std::fprintf(stderr, "usage: zentak-cli mapcheck FILE.map\n");
         return 2;
     }
-    auto text = read_file(args[0]);
-    if (!text) {
-        std::fprintf(stderr, "zentak-cli: cannot read %s\n%s\n", args[0].c_str(), kChecksumFailure);
-        return 1;
-    }
+    // A file that cannot be read is not a checksum failure.
+    FileRead file = read_file_checked(args[0], kMaxMapBytes);
+    if (!file.data) return file_error(args[0], file.problem);
+    const std::optional<std::string>& text = file.data;
     // A battle of its own with no units and a random node, as a plain start
     // of the setup screen would build it; nothing is drawn.
     NullHost host;

@@ -67,7 +67,7 @@ int cmd_run(const Args& args) {
             std::string text;
             uint64_t seed = 0;
             if (!value(text) || !parse_seed(text, seed))
-                return usage_error("--seed needs a whole number from 0 to 18 digits long");
+                return usage_error(kSeedProblem);
             o.seed = seed;
         } else if (starts_with(a, "--")) {
             return usage_error("unknown option " + a);
@@ -87,7 +87,15 @@ int cmd_run(const Args& args) {
     std::string scenario = file_exists(o.scenario) ? from_shell(o.scenario) : resolve_path(b.home, o.scenario);
     b.scenariofile = scenario;
     ScenarioLoad load = load_scenario(b, scenario);
-    if (!load.ok) return file_error(o.scenario, "cannot read the scenario file");
+    if (!load.ok)
+        return file_error(o.scenario, load.problem == "not found" || load.problem.empty()
+                                          ? std::string("cannot read the scenario file")
+                                          : "cannot read the scenario file: it " + load.problem);
+    // An empty or junk scenario would run an empty battle.
+    if (b.unit_count == 0) return file_error(o.scenario, "the scenario names no A.I. file (no unit= line)");
+    if (load.dropped_units > 0)
+        std::fprintf(stderr, "zentak-cli: warning: %s: %d unit= line%s past the tenth %s ignored\n", o.scenario.c_str(),
+                     load.dropped_units, load.dropped_units == 1 ? "" : "s", load.dropped_units == 1 ? "is" : "are");
 
     BattleSettings& s = b.settings;
     s.view_mode = ViewMode::TextOnly;
@@ -100,11 +108,19 @@ int cmd_run(const Args& args) {
 
     // Names the scenario gives must exist before the battle starts.
     const std::string map_name = trim(s.map_file).empty() ? std::string("default.dat") : s.map_file;
-    if (!read_map_file(b, map_name))
+    if (!read_map_file(b, map_name)) {
+        // A map that is there but is no usable file is named as it is.
+        for (const std::string& path : {resolve_path(b.home, map_name), resolve_path(map_folder(b), map_name)})
+            if (std::string why = file_problem(path, kMaxMapBytes); why != "not found") return file_error(path, why);
         return file_error(map_name, "map file not found (fix the scenario's map= line)");
-    for (const std::string& entry : b.battle_list)
-        if (!trim(entry).empty() && !file_exists(resolve_path(b.home, entry)))
-            return file_error(entry, "A.I. file not found (fix the scenario's unit= line)");
+    }
+    for (const std::string& entry : b.battle_list) {
+        if (trim(entry).empty()) continue;
+        const std::string path = resolve_path(b.home, entry);
+        const std::string why = file_problem(path, kMaxProgramBytes);
+        if (why == "not found") return file_error(entry, "A.I. file not found (fix the scenario's unit= line)");
+        if (!why.empty()) return file_error(path, why);
+    }
 
     switch (start_battles(b)) {
         case StartOutcome::Refused:
@@ -119,17 +135,20 @@ int cmd_run(const Args& args) {
             break;
     }
 
+    int status = 0;
     if (!o.summary.empty()) {
         s.summary_file = from_shell(o.summary);
-        if (!save_summary(b)) return file_error(o.summary, "cannot write the summary");
+        if (!save_summary(b)) status = file_error(o.summary, "cannot write the summary");
     } else {
         std::string out = b.summary_text;
         out += CRLF;
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fwrite(out.data(), 1, out.size(), stdout);  // checked when standard output is flushed
     }
     if (!o.watch.empty() && !write_file_atomic(from_shell(o.watch), b.watch_text))
-        return file_error(o.watch, "cannot write the debug watch");
-    return 0;
+        status = file_error(o.watch, "cannot write the debug watch");
+    // The recording and the like: the battle went on without them.
+    for (const std::string& path : b.unwritten_files) status = file_error(path, "could not be written completely");
+    return status;
 }
 
 }  // namespace zentak::cli

@@ -14,8 +14,9 @@ int cmd_script(const Args& args) {
         std::fprintf(stderr, "usage: zentak-cli script FILE\n");
         return 2;
     }
-    auto text = read_file(args[0]);
-    if (!text) return file_error(args[0], "cannot read the file");
+    FileRead file = read_file_checked(args[0]);
+    if (!file.data) return file_error(args[0], "cannot read the file: " + file.problem);
+    const std::optional<std::string>& text = file.data;
     const BattleScript s = read_script(*text);
     if (!s.is_script) return file_error(args[0], "not a 3D battle script");
     std::fputs(cp1252_to_utf8(script_digest(s)).c_str(), stdout);

@@ -1,5 +1,6 @@
 // zentak-cli tournament: the entries fought out in fair groups, the
 // fairness question answered No; prints the tournament log.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "config/settings.h"
 #include "config/tournament.h"
 #include "engine/host.h"
+#include "engine/services.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -40,7 +42,7 @@ int cmd_tournament(const Args& args) {
         } else if (a == "--seed") {
             uint64_t v = 0;
             if (i + 1 >= args.size() || !parse_seed(args[++i], v))
-                return usage_error("--seed needs a whole number from 0 to 18 digits long");
+                return usage_error(kSeedProblem);
             seed = v;
         } else if (a == "--randomize") {
             randomize = true;
@@ -85,15 +87,25 @@ int cmd_tournament(const Args& args) {
             if (p.complete) std::fputc('\n', stderr);
             std::fflush(stderr);
         };
+    std::vector<std::string> unwritten;
     run_tournament(b, group, on_terminal ? &progress : nullptr);
-    // A group whose map or programs could not be loaded ended the chain.
-    for (size_t i = before; i < host.messages.size(); ++i)
-        if (host.messages[i] != "Tournament is Complete") {
-            const std::string& why = host.messages[i];
-            return file_error(contains(why, "A.I. File") ? "tournament" : map_name, why);
+    // A group whose map or programs could not be loaded ended the chain;
+    // files a group could not write (the contest file) are named after the log.
+    for (size_t i = before; i < host.messages.size(); ++i) {
+        const std::string& why = host.messages[i];
+        if (why == "Tournament is Complete") continue;
+        if (starts_with(why, kUnwrittenHeading)) {
+            std::vector<std::string> lines = split_lines(why);
+            for (size_t l = 1; l < lines.size(); ++l)
+                if (std::find(unwritten.begin(), unwritten.end(), lines[l]) == unwritten.end()) unwritten.push_back(lines[l]);
+            continue;
         }
+        return file_error(contains(why, "A.I. File") ? "tournament" : map_name, why);
+    }
     std::fwrite(b.tournament_log.data(), 1, b.tournament_log.size(), stdout);
-    return 0;
+    int status = 0;
+    for (const std::string& path : unwritten) status = file_error(path, "could not be written completely");
+    return status;
 }
 
 }  // namespace zentak::cli

@@ -35,7 +35,8 @@ struct CliBattle {
 // Shared by the subcommands.
 // "zentak-cli: FILE: PROBLEM" on standard error; returns exit status 1.
 int file_error(const std::string& file, const std::string& problem);
-// A seed: 1 to 19 decimal digits.
+// A seed: a whole number from 0 to 2^64 - 1 in decimal digits.
 bool parse_seed(const std::string& text, uint64_t& out);
+inline constexpr const char* kSeedProblem = "--seed needs a whole number from 0 to 18446744073709551615";
 
 }  // namespace zentak::cli

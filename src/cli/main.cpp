@@ -1,4 +1,5 @@
 // zentak-cli: the game's rules without a window.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,7 +46,16 @@ int main(int argc, char** argv) {
     }
     zentak::cli::Args args(argv + 2, argv + argc);
     for (const Command& c : kCommands)
-        if (name == c.name) return c.run(args);
+        if (name == c.name) {
+            int status = c.run(args);
+            // A summary or log that never reached standard output (a full
+            // disk, a closed pipe) is a failure, not a success.
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                std::fprintf(stderr, "zentak-cli: standard output: cannot write: %s\n", std::strerror(errno));
+                if (status == 0) status = 1;
+            }
+            return status;
+        }
     std::fprintf(stderr, "zentak-cli: unknown command '%s'\n", name.c_str());
     return usage();
 }

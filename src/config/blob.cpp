@@ -1,5 +1,6 @@
 #include "config/blob.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "config/settings.h"
@@ -134,7 +135,7 @@ std::string rows_text(const AdvancedRows& rows) {
 }
 
 AdvancedRows loadall(Battle& b) {
-    auto text = read_file(resolve_path(b.home, kBlobFile));
+    auto text = read_file(resolve_path(b.home, kBlobFile), kMaxSettingsBytes);
     return read_rows(text ? *text : std::string());
 }
 
@@ -143,7 +144,7 @@ bool write_blob(Battle& b, const AdvancedRows& rows) {
 }
 
 bool restore_defaults(Battle& b, AdvancedRows& rows) {
-    auto text = read_file(resolve_path(b.home, kDefaultsFile));
+    auto text = read_file(resolve_path(b.home, kDefaultsFile), kMaxSettingsBytes);
     if (!text) return false;
     AdvancedRows defaults = read_rows(*text);
     for (int i = 1; i <= kBlobRows; ++i) rows[static_cast<size_t>(i)].value = defaults[static_cast<size_t>(i)].value;
@@ -197,8 +198,17 @@ void loadblob_text(Battle& b, const std::string& text) {
     for (int i : kPercentEntries) t.damset[static_cast<size_t>(i)] /= 100.0f;
 }
 
+std::vector<std::string> missing_blob_keys(const std::string& text) {
+    std::vector<std::string> present;
+    for (const std::string& line : split_lines(text)) present.push_back(trim(mid(line, 11, 10)));
+    std::vector<std::string> missing;
+    for (const BlobKey& k : kBlobKeys)
+        if (std::find(present.begin(), present.end(), k.key) == present.end()) missing.push_back(k.key);
+    return missing;
+}
+
 bool loadblob(Battle& b) {
-    auto text = read_file(resolve_path(b.home, kBlobFile));
+    auto text = read_file(resolve_path(b.home, kBlobFile), kMaxSettingsBytes);
     if (!text) return false;
     loadblob_text(b, *text);
     return true;

@@ -3,6 +3,7 @@
 // factory values), rows of five fixed-width columns, 70 characters a row.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/battle.h"
 
@@ -65,6 +66,10 @@ void edit_value(Battle& b, AdvancedSetting& row, const std::string& text);
 // fields (through their checks), then turns the per-cent entries of damset
 // into fractions.
 void loadblob_text(Battle& b, const std::string& text);
+// The keys `loadblob_text` looks for that `text` does not hold, in table
+// order: a blob.dat that is empty or junk would otherwise give all-zero
+// damage tables without a word.
+std::vector<std::string> missing_blob_keys(const std::string& text);
 // `loadblob` from blob.dat of the program folder. False when the file cannot
 // be read: the tables and fields are then left as they were.
 bool loadblob(Battle& b);

@@ -13,7 +13,7 @@ std::optional<std::string> config_value_in(const std::string& text, const std::s
 }
 
 std::optional<std::string> config_value(const std::string& home, const std::string& key) {
-    auto text = read_file(resolve_path(home, kConfigFile));
+    auto text = read_file(resolve_path(home, kConfigFile), kMaxSettingsBytes);
     if (!text) return std::nullopt;
     return config_value_in(*text, key);
 }
@@ -36,8 +36,10 @@ std::string with_config_value(const std::string& text, const std::string& key, c
 
 bool set_config_value(const std::string& home, const std::string& key, const std::string& value) {
     const std::string path = resolve_path(home, kConfigFile);
-    const std::string text = read_file(path).value_or("");
-    return write_file_atomic(path, with_config_value(text, key, value));
+    // A file that is there but cannot be read is not replaced by one line.
+    FileRead file = read_file_checked(path, kMaxSettingsBytes);
+    if (!file.data && file.problem != "not found") return false;
+    return write_file_atomic(path, with_config_value(file.data.value_or(""), key, value));
 }
 
 }  // namespace zentak

@@ -123,8 +123,9 @@ std::string create_scenario(Battle& b) {
     return path;
 }
 
-void load_scenario_text(Battle& b, const std::string& text) {
+int load_scenario_text(Battle& b, const std::string& text) {
     int entries = 0;
+    int dropped = 0;
     for (const std::string& raw : split_lines(text)) {
         const std::string line = lower(raw);
         for (const ScnKey& k : kScnKeys) {
@@ -137,6 +138,8 @@ void load_scenario_text(Battle& b, const std::string& text) {
                     if (entries < kMaxUnits) {
                         b.battle_list[static_cast<size_t>(entries++)] = value;
                         b.unit_count = static_cast<int16_t>(entries);
+                    } else {
+                        ++dropped;
                     }
                     break;
                 case Effect::Field: apply_field(b, k.field, value); break;
@@ -156,6 +159,7 @@ void load_scenario_text(Battle& b, const std::string& text) {
         }
     }
     b.unit_count = static_cast<int16_t>(entries);
+    return dropped;
 }
 
 ScenarioLoad load_scenario(Battle& b, const std::string& game_path) {
@@ -165,12 +169,13 @@ ScenarioLoad load_scenario(Battle& b, const std::string& game_path) {
     for (bool BattleSettings::*flag : kScenarioSwitches) b.settings.*flag = false;
     ScenarioLoad r;
     r.path = resolve_path(b.home, game_path);
-    auto text = read_file(r.path);
-    if (!text) {
+    FileRead text = read_file_checked(r.path, kMaxScenarioBytes);
+    if (!text.data) {
         r.message = "Scenario file not found or unreadable: " + r.path;
+        r.problem = text.problem;
         return r;
     }
-    load_scenario_text(b, *text);
+    r.dropped_units = load_scenario_text(b, *text.data);
     r.ok = true;
     return r;
 }
@@ -178,7 +183,7 @@ ScenarioLoad load_scenario(Battle& b, const std::string& game_path) {
 std::vector<std::string> scenario_entries(const std::string& home) {
     std::vector<std::string> entries;
     for (const std::string& name : list_files(home, ".scn")) {
-        auto text = read_file(resolve_path(home, name));
+        auto text = read_file(resolve_path(home, name), kMaxScenarioBytes);
         if (!text) continue;
         for (const std::string& line : split_lines(*text))
             if (contains(line, "title=")) entries.push_back(fit(mid(line, 7), 200) + name);

@@ -25,6 +25,8 @@ struct ScenarioLoad {
     bool ok = false;
     std::string path;     // the file that was (or could not be) opened
     std::string message;  // why it could not be opened
+    std::string problem = {};  // what is wrong with the file ("not found", "is not a regular file", ...)
+    int dropped_units = 0;  // "unit=" lines past the tenth, which find no place
 };
 
 // Loads a scenario into the setup: the battle list is cleared and the option
@@ -33,8 +35,9 @@ struct ScenarioLoad {
 // `game_path` may use "\" and any letter case; it is taken from the program
 // folder when relative.
 ScenarioLoad load_scenario(Battle& b, const std::string& game_path);
-// The same over a text already read.
-void load_scenario_text(Battle& b, const std::string& text);
+// The same over a text already read; returns the count of "unit=" lines
+// past the tenth.
+int load_scenario_text(Battle& b, const std::string& text);
 
 // The scenario list: per "title=" line the title in a field of 200
 // characters followed by the file name; sorted.

@@ -119,7 +119,7 @@ bool savesettings(Battle& b) {
 }
 
 bool loadsettings(Battle& b) {
-    auto text = read_file(resolve_path(b.home, kSettingsFile));
+    auto text = read_file(resolve_path(b.home, kSettingsFile), kMaxSettingsBytes);
     if (!text) return false;
     parse_settings(b.settings, *text);
     return true;
@@ -145,7 +145,7 @@ LoadList parse_loadlist(const std::string& text) {
 
 Folders read_folders(Battle& b) {
     Folders f{b.home, b.home};
-    auto text = read_file(resolve_path(b.home, kConfigFile));
+    auto text = read_file(resolve_path(b.home, kConfigFile), kMaxSettingsBytes);
     if (!text) return f;
     auto folder = [&](const char* key, std::string& path, std::string& listed) {
         auto value = config_value_in(*text, key);
@@ -227,7 +227,7 @@ std::string read_startup_files(Battle& b) {
     std::string missing;
     auto note = [&](const char* name) { missing += missing.empty() ? name : std::string(", ") + name; };
     if (!loadsettings(b)) note(kSettingsFile);
-    if (auto text = read_file(resolve_path(b.home, kLoadListFile))) {
+    if (auto text = read_file(resolve_path(b.home, kLoadListFile), kMaxSettingsBytes)) {
         LoadList l = parse_loadlist(*text);
         if (!l.default_map.empty()) b.settings.map_file = l.default_map;
         if (!l.default_background_title.empty()) b.settings.background_title = l.default_background_title;

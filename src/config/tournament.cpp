@@ -107,7 +107,7 @@ int run_tournament(Battle& b, int group_size, TournamentProgress* progress) {
     b.use_options = 1;
 
     std::vector<std::string> entries;
-    if (auto text = read_file(resolve_path(b.home, kTournamentFile)))
+    if (auto text = read_file(resolve_path(b.home, kTournamentFile), kMaxSettingsBytes))
         for (const std::string& line : split_lines(*text)) entries.push_back(line);
     // The queue holds 2000 places, or twice the entries for a longer list, so
     // every battle's winner finds a place when there are no ties.

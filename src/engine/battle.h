@@ -230,6 +230,9 @@ struct Battle {
     ScriptSink script_sink = ScriptSink::File;
     std::string script_path;     // file to stream to; empty keeps it in memory
     std::string script_buffer;   // records not yet written to the file
+    // Files of this start that could not be written completely (recording,
+    // 3D script, contest file), each named once; said after the battles.
+    std::vector<std::string> unwritten_files;
 
     // --- slots 1..10, arena, programs ---
     std::array<UnitState, kMaxUnits + 1> units{};

@@ -65,10 +65,13 @@ void open_script(Battle& b) {
     std::string header = script_header(b);
     if (!b.home.empty() && b.script_sink == ScriptSink::File) {
         std::string path = resolve_path(b.home, kScriptFile);
-        // A script that cannot be created keeps its records in memory.
+        // A script that cannot be created keeps its records in memory; that
+        // is worth a word only when a 3D recording or the 3D view needs it.
         if (write_file_atomic(path, header)) {
             b.script_path = path;
             header.clear();
+        } else if (b.settings.save_3d || b.settings.view_mode == ViewMode::View3D) {
+            note_unwritten(b, path);
         }
     }
     b.script_buffer = header;

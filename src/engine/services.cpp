@@ -84,8 +84,24 @@ void savemove(Battle& b, std::string_view type, long long id, std::string_view a
 
 void flush_script(Battle& b) {
     if (b.script_path.empty() || b.script_buffer.empty()) return;
-    append_file(b.script_path, b.script_buffer);
+    if (!append_file(b.script_path, b.script_buffer)) note_unwritten(b, b.script_path);
     b.script_buffer.clear();
+}
+
+void note_unwritten(Battle& b, const std::string& path) {
+    for (const std::string& p : b.unwritten_files)
+        if (p == path) return;
+    b.unwritten_files.push_back(path);
+}
+
+std::string unwritten_message(const Battle& b) {
+    if (b.unwritten_files.empty()) return {};
+    std::string text = kUnwrittenHeading;
+    for (const std::string& p : b.unwritten_files) {
+        text += CRLF;
+        text += p;
+    }
+    return text;
 }
 
 bool drawing_view(const Battle& b) {

@@ -22,6 +22,12 @@ std::string make_click_label(int32_t clicks);
 void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y);
 // Writes the buffered records to the script file (when one is attached).
 void flush_script(Battle& b);
+// Notes a file the battle could not write completely (once per path).
+void note_unwritten(Battle& b, const std::string& path);
+// The message about the files of `unwritten_files` ("" when there are none):
+// this heading, then one path a line.
+inline constexpr const char* kUnwrittenHeading = "The battle went on, but these files could not be written completely:";
+std::string unwritten_message(const Battle& b);
 
 // Drawing service of the battle view. Ids 10, 26..29, 47, 50 and 51 also
 // write their 3D record in every view; the 2D views draw through the host.

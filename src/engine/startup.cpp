@@ -205,6 +205,7 @@ StartOutcome start_battles(Battle& b) {
 
     prepare_views(b);
     set_geometry(b);
+    b.unwritten_files.clear();
 
     if (b.tournament_mode) {
         b.multi_battle = false;
@@ -281,6 +282,9 @@ StartOutcome start_battles(Battle& b) {
 
     b.summary_text = b.settings_header + b.summary_text;
     b.battle_active = 0;
+    // Said once, after the battles: a recording cut short mid-battle must not
+    // stop the fight, nor go unnoticed.
+    if (!b.unwritten_files.empty()) h.message(unwritten_message(b), MessageIcon::Exclamation);
     if (b.followcam_open) {
         b.followcam_open = false;
         h.show(UiPanel::FollowWindow, false);

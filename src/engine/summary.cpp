@@ -7,6 +7,7 @@
 #include "engine/host.h"
 #include "engine/music.h"
 #include "engine/script3d.h"
+#include "engine/services.h"
 #include "util/failure.h"
 #include "util/files.h"
 #include "util/numtext.h"
@@ -292,7 +293,8 @@ void finish_battle(Battle& b) {
         if (b.settings.save_full_summaries) {
             std::string contest = b.summary_text;
             contest += CRLF;
-            append_file(resolve_path(b.home, b.settings.contest_file), contest);  // failure: no message
+            const std::string path = resolve_path(b.home, b.settings.contest_file);
+            if (!append_file(path, contest)) note_unwritten(b, path);
         }
         b.tournament_log = "Tournament Battle: " + plain_text(b.battle_number) + results + std::string(CRLF) +
                            b.tournament_log;
@@ -318,8 +320,10 @@ void show_summary(Battle& b) {
         b.host->show(UiPanel::MainWindow, true);
         b.host->start_program(resolve_path(b.home, "zentak3d.exe"));
     }
-    if (b.settings.save_3d)
-        copy_file_over(resolve_path(b.home, kScriptFile), resolve_path(b.home, trim(b.settings.r3d_file)));
+    if (b.settings.save_3d) {
+        const std::string path = resolve_path(b.home, trim(b.settings.r3d_file));
+        if (!copy_file_over(resolve_path(b.home, kScriptFile), path)) note_unwritten(b, path);
+    }
     if (tournament_battle(b)) return;
     b.host->show(UiPanel::SummaryScreen, true);
     b.host->set_text(UiText::WindowCaption, "Zentak");

@@ -179,7 +179,7 @@ bool read_program(Battle& b, int slot, int c, const std::string& key, int& shown
     std::vector<std::string>& lines = b.programs[static_cast<size_t>(slot)].code_lines;
     const int cap = std::clamp<int>(b.max_lines, 1, kMaxLines);
 
-    auto data = read_file(resolve_path(b.home, u.ai_file));
+    auto data = read_file(resolve_path(b.home, u.ai_file), kMaxProgramBytes);
     if (!data) return false;
     auto src = find_header(*data);
     if (!src) return false;
@@ -192,13 +192,14 @@ bool read_program(Battle& b, int slot, int c, const std::string& key, int& shown
             shown = kept->count - 1;
             return true;
         }
+        // A body that cannot be deciphered (another key phrase, junk) is a
+        // corrupt file like any other, not an empty program.
+        auto plain = cipher_decode_checked(join(src->body), key);
+        if (!plain) return false;
         DecipheredProgram made;
         made.lines.resize(2);
-        // An undecipherable text comes back as cipher text without LF: the
-        // program simply has no lines.
-        std::string plain = cipher_decode(join(src->body), key);
         int n = 1;
-        for (char ch : plain) {
+        for (char ch : *plain) {
             if (ch == '\r') continue;
             if (ch == '\n') {
                 made.lines[static_cast<size_t>(n)] = std::move(cur);
@@ -396,18 +397,18 @@ bool open_ai(Battle& b) {
 std::string getpassword(Battle& b) { return b.host->input("Password required:"); }
 
 EditorText load_ai_text(Battle& b, const std::string& path) {
-    const EditorText error{EditorLoad::Error, "Error loading file..."};
+    auto error = [](std::string reason) { return EditorText{EditorLoad::Error, "Error loading file...", std::move(reason)}; };
     if (trim(path).empty()) return {};
-    auto data = read_file(resolve_path(b.home, path));
-    if (!data) return error;
-    auto src = find_header(*data);
-    if (!src) return error;
+    FileRead file = read_file_checked(resolve_path(b.home, path), kMaxProgramBytes);
+    if (!file.data) return error(file.problem);
+    auto src = find_header(*file.data);
+    if (!src) return error(std::string("has no ") + kHeaderKeyed + " or " + kHeaderLow + " line: not an A.I. file");
 
     std::string text;
     std::string password;
     if (src->layout == AiLayout::Low) {
         auto bytes = low_decode(src->body);
-        if (!bytes) return error;
+        if (!bytes) return error("is corrupt: a number of its low layout is not a character");
         text.reserve(bytes->size());
         for (char ch : *bytes)
             if (ch != '\0') text.push_back(ch);
@@ -418,7 +419,7 @@ EditorText load_ai_text(Battle& b, const std::string& path) {
         }
     } else {
         auto plain = cipher_decode_checked(join(src->body), key_phrase(b));
-        if (!plain) return error;
+        if (!plain) return error("cannot be deciphered: corrupt, or written under another key phrase");
         text = std::move(*plain);
         // The first occurrence anywhere counts; the word after it is the password.
         size_t at = lower(text).find("password");
@@ -432,7 +433,7 @@ EditorText load_ai_text(Battle& b, const std::string& path) {
     if (!trim(password).empty()) {
         std::string typed = lower(trim(getpassword(b)));
         if (typed != lower(trim(master_password(b))) && typed != lower(trim(password)))
-            return {EditorLoad::AccessDenied, "Access denied..."};
+            return {EditorLoad::AccessDenied, "Access denied...", "the password is wrong"};
     }
     return {EditorLoad::Ok, trim_program(text)};
 }

@@ -60,6 +60,7 @@ enum class EditorLoad { Ok, AccessDenied, Error };
 struct EditorText {
     EditorLoad status = EditorLoad::Ok;
     std::string text;  // the program text ("" for a blank path)
+    std::string reason = {};  // why it could not be loaded, for a log or a shell (the message stays as it is)
 };
 // Editor loader with its outcome spelled out (the password is asked through
 // the host's input box).

@@ -1,5 +1,6 @@
 #include "replay/recording.h"
 
+#include "engine/services.h"
 #include "util/failure.h"
 #include "util/files.h"
 #include "util/numtext.h"
@@ -87,10 +88,12 @@ std::string recording_block(const Battle& b) {
 
 void savemovie(Battle& b, int32_t click) {
     const std::string path = resolve_path(b.home, trim(b.settings.rec_file));
-    if (click == 1 && b.battle_number == 1)
-        write_file_atomic(path, recording_header(b) + recording_block(b));
-    else
-        append_file(path, recording_block(b));
+    // A block that cannot be written is lost and the battle goes on; the
+    // file is named once the battles are over.
+    const bool written = click == 1 && b.battle_number == 1
+                             ? write_file_atomic(path, recording_header(b) + recording_block(b))
+                             : append_file(path, recording_block(b));
+    if (!written) note_unwritten(b, path);
 }
 
 std::optional<Recording> read_recording(const std::string& text) {

@@ -70,7 +70,7 @@ void browse_map(Battle& b, const std::string& chosen) {
 
 std::vector<std::string> background_titles(const std::string& home) {
     std::vector<std::string> titles;
-    auto text = read_file(resolve_path(home, "bfield.dat"));
+    auto text = read_file(resolve_path(home, "bfield.dat"), kMaxSettingsBytes);
     if (!text) return titles;
     for (const std::string& line : split_lines(*text)) {
         std::string t = trim(left(line, 25));

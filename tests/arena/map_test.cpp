@@ -1,6 +1,7 @@
 // Arena set-up from real map files: checksums, node rules, start cells,
 // backgrounds, cancel and fallbacks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -410,6 +411,30 @@ TEST(MapSetup, UnreadableMapFallsBackToDefaultDat) {
     EXPECT_EQ(t.b.settings.map_file, "default.dat");
     EXPECT_EQ(t.b.battle_active, 1);
     EXPECT_EQ(t.cell(0, 0), kBarrier);
+}
+
+// A map that is there but is no file to read (a FIFO would block for ever,
+// a huge file would fill the memory) is named in a message; the battle then
+// goes on with default.dat as for a missing map.
+TEST(MapSetup, AMapThatIsNoUsableFileIsNamedAndDefaultDatServes) {
+    for (const char* what : {"fifo", "huge"}) {
+        MapBattle t;
+        t.copy("all_floor.map", "default.dat");
+        if (std::string(what) == "fifo")
+            ASSERT_EQ(::mkfifo((t.home + "/odd.map").c_str(), 0600), 0);
+        else
+            t.write("odd.map", std::string(kMaxMapBytes + 1, '0'));
+        t.b.settings.map_file = "odd.map";
+        map(t.b);
+        ASSERT_EQ(t.host.messages.size(), 1u) << what;
+        EXPECT_EQ(t.host.messages[0], "The map " + t.home + "/odd.map " +
+                                          (std::string(what) == "fifo" ? "is not a regular file"
+                                                                       : "is larger than 1048576 bytes, too large for its kind") +
+                                          "; default.dat is used.");
+        EXPECT_EQ(t.b.settings.map_file, "default.dat");
+        EXPECT_EQ(t.b.battle_active, 1);
+        EXPECT_EQ(t.cell(0, 0), kBarrier);
+    }
 }
 
 TEST(MapSetup, NoMapAndNoDefaultDatFailsTheChecksum) {

@@ -44,7 +44,7 @@ TEST(MapcheckCli, ExitStatusTellsWhetherTheMapPasses) {
         {map_fixture("short.map"), 0, "set-up count: 451"},
         {map_fixture("flag_ring.map"), 1, "stored checksum: 1442\nset-up count: 1444\n"},
         {map_fixture("no_checksum.map"), 1, "stored checksum: none"},
-        {map_fixture("nowhere.map"), 1, "cannot read"},
+        {map_fixture("nowhere.map"), 1, "nowhere.map: not found\n"},
         {"", 2, "usage"},
         {map_fixture("all_floor.map") + " " + map_fixture("h_node.map"), 2, "usage"},
     };
@@ -52,8 +52,10 @@ TEST(MapcheckCli, ExitStatusTellsWhetherTheMapPasses) {
         CliRun r = mapcheck(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.output_part), std::string::npos) << c.args << "\n" << r.out;
+        // A map that cannot be read is not a checksum failure.
         const bool failure_message = r.out.find(kChecksumFailure) != std::string::npos;
-        EXPECT_EQ(failure_message, c.status == 1) << c.args;
+        const bool unread = r.out.find("not found") != std::string::npos;
+        EXPECT_EQ(failure_message, c.status == 1 && !unread) << c.args;
     }
 }
 

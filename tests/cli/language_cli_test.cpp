@@ -115,10 +115,13 @@ TEST(CliDecode, PasswordAndErrors) {
     const Case cases[] = {
         {{"decode", "hunter.ai", "--password", " STEEL trap"}, 0, ""},
         {{"decode", "hunter.ai", "--password", "gizmo"}, 0, ""},
-        {{"decode", "hunter.ai", "--password", "wrong"}, 1, "Access denied...\n"},
-        {{"decode", "hunter.ai"}, 1, "Access denied...\n"},
-        {{"decode", "missing.ai"}, 1, "Error loading file...\n"},
-        {{"decode", "plain.ai"}, 1, "Error loading file...\n"},
+        // The game's words, then the file and the reason.
+        {{"decode", "hunter.ai", "--password", "wrong"}, 1,
+         "Access denied...\nzentak-cli: hunter.ai: the password is wrong\n"},
+        {{"decode", "hunter.ai"}, 1, "Access denied...\nzentak-cli: hunter.ai: the password is wrong\n"},
+        {{"decode", "missing.ai"}, 1, "Error loading file...\nzentak-cli: missing.ai: not found\n"},
+        {{"decode", "plain.ai"}, 1,
+         "Error loading file...\nzentak-cli: plain.ai: has no <v4ai> or <start> line: not an A.I. file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.size() > 3 ? c.args[3] : c.args[1]);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/host.h"
 #include "support/test_support.h"
 #include "util/files.h"
@@ -155,6 +157,22 @@ TEST(LoadBlob, MissingFileLeavesTheTables) {
     b.tables.fuel_cost[2] = 7;
     EXPECT_FALSE(loadblob(b));
     EXPECT_EQ(b.tables.fuel_cost[2], 7);
+}
+
+// An empty or junk blob.dat reads without complaint and leaves the tables
+// zero; the keys it lacks are named so that can be said.
+TEST(BlobKeys, MissingKeysAreNamed) {
+    const std::string shipped = read_file(std::string(ZENTAK_DATA) + "/blob.dat").value_or("");
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_EQ(missing_blob_keys(shipped), std::vector<std::string>{});
+    const std::vector<std::string> all = missing_blob_keys("");
+    EXPECT_GT(all.size(), 80u);
+    EXPECT_EQ(all.front(), "s2");
+    EXPECT_EQ(missing_blob_keys("\x01junk\r\nmore junk\r\n"), all);
+    // One row present: every key but that one.
+    std::vector<std::string> but_d4 = all;
+    but_d4.erase(std::find(but_d4.begin(), but_d4.end(), "d4"));
+    EXPECT_EQ(missing_blob_keys(row("cat_mis", "d4", "Direct hit damage (%)", "40", "pcnt")), but_d4);
 }
 
 }  // namespace

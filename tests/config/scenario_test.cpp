@@ -1,6 +1,7 @@
 #include "config/scenario.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/host.h"
 #include "support/test_support.h"
@@ -165,7 +166,7 @@ TEST(Scenario, LoadingFollowsTheKeysWhereverTheyStand) {
     EXPECT_NE(none.message.find("none.scn"), std::string::npos);
     EXPECT_FALSE(b.settings.iff_off);
     EXPECT_FALSE(b.settings.node_fixed);
-    load_scenario_text(b, text);
+    EXPECT_EQ(load_scenario_text(b, text), 2);  // u11 and u12 find no place: counted, for a warning
     // A title holding map= sets the map from the fifth character of its line.
     EXPECT_EQ(b.settings.map_file, "e=map= arena");
     EXPECT_EQ(b.settings.start_ammo, "99");   // range check of the field
@@ -197,6 +198,37 @@ TEST(Scenario, ListHasOneEntryPerTitleLineWithTheFileNameAtColumn201) {
     EXPECT_EQ(entries[1], std::string(200, 'M') + "a.scn");
     EXPECT_EQ(entries[2], fit("Zulu", 200) + "b.scn");
     EXPECT_EQ(entry_file(entries[1]), "a.scn");
+}
+
+// A scenario that is a FIFO or far too large is refused at once, saying why;
+// the file that is there but names too many units says how many were dropped.
+TEST(Scenario, LoadSaysWhatIsWrongWithTheFile) {
+    const std::string dir = temp_dir("scn-problems");
+    ASSERT_EQ(::mkfifo((dir + "/pipe.scn").c_str(), 0600), 0);
+    write_file_atomic(dir + "/huge.scn", std::string(kMaxScenarioBytes + 1, 'x'));
+    std::string crowded = "title=Crowd\r\n";
+    for (int i = 1; i <= 13; ++i) crowded += "unit=u" + std::to_string(i) + ".ai\r\n";
+    write_file_atomic(dir + "/crowd.scn", crowded);
+    const struct {
+        const char* name;
+        bool ok;
+        const char* problem;
+        int dropped;
+    } cases[] = {
+        {"pipe.scn", false, "is not a regular file", 0},
+        {"huge.scn", false, "is larger than", 0},
+        {"none.scn", false, "not found", 0},
+        {"crowd.scn", true, "", 3},
+    };
+    for (const auto& c : cases) {
+        NullHost host;
+        Battle b(host);
+        b.home = dir;
+        ScenarioLoad r = load_scenario(b, c.name);
+        EXPECT_EQ(r.ok, c.ok) << c.name;
+        EXPECT_TRUE(contains(r.problem, c.problem)) << c.name << ": " << r.problem;
+        EXPECT_EQ(r.dropped_units, c.dropped) << c.name;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "config/scenario.h"
 #include "config/settings.h"
 #include "engine/host.h"
+#include "engine/services.h"
 #include "support/test_support.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -103,6 +104,27 @@ TEST(StartBattles, ZeroAmmoDamageOrFuelRefusesSilently) {
         EXPECT_EQ(t.b.battle_active, 0);
         EXPECT_TRUE(t.host.messages.empty());
         EXPECT_FALSE(file_exists(t.b.home + "/3DBattle.dat"));
+    }
+}
+
+// A recording that cannot be written does not stop the battles; the game
+// names the file once, after them, even over a run of three battles.
+TEST(StartBattles, AnUnwritableRecordingIsNamedOnceAfterTheBattles) {
+    for (const char* battles : {"1", "3"}) {
+        Prepared t("skirmish.scn", "start-unwritten");
+        t.b.settings.battle_count = battles;
+        t.b.settings.save_2d = true;
+        t.b.settings.rec_file = "no such folder\\film.rec";
+        ASSERT_EQ(start_battles(t.b), StartOutcome::Ran) << battles;
+        EXPECT_TRUE(contains(t.b.summary_text, "Battle Results:"));
+        ASSERT_EQ(t.host.messages.size(), 1u) << battles;
+        EXPECT_EQ(t.host.messages[0], std::string(kUnwrittenHeading) + "\r\n" + t.b.home + "/no such folder/film.rec");
+        // The next start that can write says nothing.
+        t.host.messages.clear();
+        t.b.settings.rec_file = "film.rec";
+        ASSERT_EQ(start_battles(t.b), StartOutcome::Ran);
+        EXPECT_TRUE(t.host.messages.empty()) << t.host.messages.front();
+        EXPECT_TRUE(file_exists(t.b.home + "/film.rec"));
     }
 }
 

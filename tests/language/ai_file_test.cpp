@@ -392,10 +392,12 @@ TEST(OpenAi, CancelStopsAtOnceAndKeepsRedo) {
     EXPECT_TRUE(f.host.messages.empty());
 }
 
-TEST(OpenAi, UndecipherableKeyedTextLeavesNoLines) {
+// A keyed file with a header and nothing under it is an empty program; one
+// whose body cannot be deciphered is refused (see BadFilesRefuseTheBattleStart).
+TEST(OpenAi, KeyedHeaderAloneIsAnEmptyProgram) {
     Folder f;
-    f.write("noise.ai", "<v4ai>\r\nthis is not cipher text\r\n");
-    f.slots({"noise.ai"});
+    f.write("empty.ai", "<v4ai>\r\n");
+    f.slots({"empty.ai"});
     f.b.programs[1].code_lines[2] = "old";
     ASSERT_TRUE(open_ai(f.b));
     for (int n = 1; n <= kMaxLines; ++n) ASSERT_EQ(f.line(1, n), "") << n;
@@ -422,6 +424,8 @@ TEST(OpenAi, BadFilesRefuseTheBattleStart) {
         {"low field below zero", "neg.ai", "<start>\r\n 440\r\n 1  \r\n"},
         {"low field huge", "huge.ai", "<start>\r\n 1E300\r\n" + low_body + "\r\n"},
         {"a folder", "folder.ai", ""},
+        {"keyed junk", "noise.ai", "<v4ai>\r\nthis is not cipher text\r\n"},
+        {"keyed under another key phrase", "foreign.ai", keyed_encode(fixture("language/hunter.txt"), "Another Phrase Entirely")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

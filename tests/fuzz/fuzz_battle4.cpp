@@ -1,0 +1,16 @@
+// Whole battles of four programs of any text (cut at the byte 0xFF) on a
+// map with walls, flags and mines: see fuzz::check_battle.
+#include "fuzz/fuzz_support.h"
+
+using namespace zentak;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::BattleSpec spec;
+    spec.programs = fuzz::split_input(data, size, 4);
+    spec.map = size % 2 ? "maps\\minefield.map" : "maps\\fortress.map";
+    spec.seed = size;
+    spec.clicks = 150;
+    auto f = fuzz::fight(spec);
+    fuzz::check_battle(*f, spec);
+    return 0;
+}
