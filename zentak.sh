@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core libgl1-mesa-dri gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont libcdio-dev libcdio-paranoia-dev sox
   clang-14 libclang-rt-14-dev  # libFuzzer for tests/fuzz (CI runs every fuzz target briefly)
+  poppler-utils  # pdftotext: the printing tests read back the PDFs they print
 )
 
 install_missing() {
