@@ -22,13 +22,9 @@ CliBattle::CliBattle(const std::string& home_option, std::optional<uint64_t> see
     if (contains(missing, kBlobFile)) {
         std::fprintf(stderr, "zentak-cli: warning: %s: cannot be read; cost and damage tables are zero\n",
                      blob.c_str());
-    } else if (auto text = read_file(blob, kMaxSettingsBytes)) {
+    } else if (const std::string warning = blob_warning(b.home); !warning.empty()) {
         // An empty or junk blob.dat reads "fine" and leaves the tables zero.
-        std::string keys;
-        for (const std::string& k : missing_blob_keys(*text)) keys += (keys.empty() ? "" : ", ") + k;
-        if (!keys.empty())
-            std::fprintf(stderr, "zentak-cli: warning: %s: lacks the keys %s; those costs, damages and fields stay 0 or "
-                         "as they were\n", blob.c_str(), keys.c_str());
+        std::fprintf(stderr, "zentak-cli: warning: %s\n", warning.c_str());
     }
 }
 

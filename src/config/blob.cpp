@@ -214,4 +214,14 @@ bool loadblob(Battle& b) {
     return true;
 }
 
+std::string blob_warning(const std::string& home) {
+    const std::string path = resolve_path(home, "blob.dat");
+    const auto text = read_file(path, kMaxSettingsBytes);
+    if (!text) return {};
+    std::string keys;
+    for (const std::string& k : missing_blob_keys(*text)) keys += (keys.empty() ? "" : ", ") + k;
+    if (keys.empty()) return {};
+    return path + " lacks the keys " + keys + "; those costs, damages and fields stay 0 or as they were";
+}
+
 }  // namespace zentak

@@ -70,6 +70,10 @@ void loadblob_text(Battle& b, const std::string& text);
 // order: a blob.dat that is empty or junk would otherwise give all-zero
 // damage tables without a word.
 std::vector<std::string> missing_blob_keys(const std::string& text);
+// The warning for a blob.dat of `home` that is there but lacks keys
+// (naming them); "" when it holds every key or cannot be read (start-up
+// names a missing file itself). The game shows it, zentak-cli prints it.
+std::string blob_warning(const std::string& home);
 // `loadblob` from blob.dat of the program folder. False when the file cannot
 // be read: the tables and fields are then left as they were.
 bool loadblob(Battle& b);

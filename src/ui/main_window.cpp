@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "config/blob.h"
 #include "config/config_ini.h"
 #include "config/settings.h"
 #include "engine/music.h"
@@ -185,6 +186,9 @@ void MainWindow::startup() {
         return;
     }
     read_startup_files(b_);
+    // An empty or junk blob.dat would give all-zero damage tables silently.
+    if (const std::string warning = blob_warning(b_.home); !warning.empty())
+        host_.message(warning, MessageIcon::Exclamation, "Zentak");
     killmusic(b_);
     b_.max_lines = kMaxLines;
     b_.unit_count = 0;

@@ -175,5 +175,17 @@ TEST(BlobKeys, MissingKeysAreNamed) {
     EXPECT_EQ(missing_blob_keys(row("cat_mis", "d4", "Direct hit damage (%)", "40", "pcnt")), but_d4);
 }
 
+// The warning the game shows and zentak-cli prints: the file and its keys.
+TEST(BlobKeys, WarningNamesTheFileAndItsMissingKeys) {
+    const std::string home = testing::temp_dir("blob_warning");
+    EXPECT_EQ(blob_warning(home), "");  // no file: start-up says so itself
+    ASSERT_TRUE(write_file_atomic(home + "/blob.dat", read_file(std::string(ZENTAK_DATA) + "/blob.dat").value_or("")));
+    EXPECT_EQ(blob_warning(home), "");
+    ASSERT_TRUE(write_file_atomic(home + "/blob.dat", row("cat_mis", "d4", "Direct hit damage (%)", "40", "pcnt")));
+    const std::string w = blob_warning(home);
+    EXPECT_NE(w.find(home + "/blob.dat lacks the keys s2, "), std::string::npos) << w;
+    EXPECT_EQ(w.find(" d4,"), std::string::npos) << w;
+}
+
 }  // namespace
 }  // namespace zentak

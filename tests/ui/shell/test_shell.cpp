@@ -98,6 +98,7 @@ private slots:
     void battle_list_shows_whole_paths_in_tool_tips();
     void first_program_and_hint_welcome_a_new_player();
     void editor_help_opens_the_reference();
+    void junk_blob_is_named_at_start_up();
 };
 
 // A ten-unit battle, then the five-unit demo: the summary shows five units.
@@ -509,6 +510,22 @@ void ShellTest::editor_help_opens_the_reference() {
     QVERIFY(reference);
     QCOMPARE(reference->windowTitle(), QStringLiteral("Vorkin A.I. Command Language"));
     shell->close();
+}
+
+// A blob.dat without its keys would leave every damage at 0 without a word.
+void ShellTest::junk_blob_is_named_at_start_up() {
+    ProgramFolder home;
+    QVERIFY(home.ok());
+    auto w0 = start_game(home.path());
+    QVERIFY(w0->host().messages.empty());
+    w0.reset();
+    QFile f(home.file(QStringLiteral("blob.dat")));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("junk\r\n");
+    f.close();
+    auto w = start_game(home.path());
+    QCOMPARE(int(w->host().messages.size()), 1);
+    QVERIFY(contains(w->host().messages[0], "blob.dat lacks the keys s2, "));
 }
 
 QTEST_MAIN(ShellTest)
