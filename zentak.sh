@@ -12,6 +12,7 @@ PACKAGES=(
   libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont libcdio-dev libcdio-paranoia-dev sox
   clang-14 libclang-rt-14-dev  # libFuzzer for tests/fuzz (CI runs every fuzz target briefly)
   poppler-utils  # pdftotext: the printing tests read back the PDFs they print
+  ccache  # compile cache for rebuilds
 )
 
 install_missing() {
@@ -28,8 +29,16 @@ install_missing() {
   fi
 }
 
+# A compile cache, where there is one, makes rebuilds (and CI on a machine
+# that built before) much shorter; paths are taken relative to the tree.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 build() {
-  cmake -S . -B "${BUILD_DIR:-build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "${BUILD_DIR:-build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
   cmake --build "${BUILD_DIR:-build}" -j"$(nproc)"
 }
 
