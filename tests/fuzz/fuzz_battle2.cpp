@@ -5,11 +5,11 @@
 using namespace zentak;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::BattleSpec spec;
-    spec.programs = fuzz::split_input(data, size, 2);
-    spec.seed = size;
-    spec.clicks = 200;
-    auto f = fuzz::fight(spec);
-    fuzz::check_battle(*f, spec);
+    fuzz::BattleSetup setup;
+    setup.programs = fuzz::split_input(data, size, 2);
+    setup.seed = size;
+    setup.clicks = 200;
+    auto f = fuzz::fight(setup);
+    fuzz::check_battle(*f, setup);
     return 0;
 }

@@ -5,12 +5,12 @@
 using namespace zentak;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::BattleSpec spec;
-    spec.programs = fuzz::split_input(data, size, 4);
-    spec.map = size % 2 ? "maps\\minefield.map" : "maps\\fortress.map";
-    spec.seed = size;
-    spec.clicks = 150;
-    auto f = fuzz::fight(spec);
-    fuzz::check_battle(*f, spec);
+    fuzz::BattleSetup setup;
+    setup.programs = fuzz::split_input(data, size, 4);
+    setup.map = size % 2 ? "maps\\minefield.map" : "maps\\fortress.map";
+    setup.seed = size;
+    setup.clicks = 150;
+    auto f = fuzz::fight(setup);
+    fuzz::check_battle(*f, setup);
     return 0;
 }

@@ -68,27 +68,27 @@ std::vector<std::string> split_input(const uint8_t* data, size_t size, int n) {
     return parts;
 }
 
-std::unique_ptr<FoughtBattle> fight(const BattleSpec& spec) {
+std::unique_ptr<FoughtBattle> fight(const BattleSetup& setup) {
     auto f = std::make_unique<FoughtBattle>();
     Battle& b = f->b;
     b.home = fuzz_home();
-    b.rng.seed_with(spec.seed);
+    b.rng.seed_with(setup.seed);
     read_startup_files(b);
-    std::string scenario = "title=Fuzz\r\nmap=" + spec.map + "\r\n";
-    for (size_t i = 0; i < spec.programs.size() && i < static_cast<size_t>(kMaxUnits); ++i) {
+    std::string scenario = "title=Fuzz\r\nmap=" + setup.map + "\r\n";
+    for (size_t i = 0; i < setup.programs.size() && i < static_cast<size_t>(kMaxUnits); ++i) {
         const std::string name = "u" + std::to_string(i + 1) + ".ai";
-        FUZZ_CHECK(save_ai_as(b, name, spec.programs[i], AiLayout::Keyed), name);
+        FUZZ_CHECK(save_ai_as(b, name, setup.programs[i], AiLayout::Keyed), name);
         scenario += "unit=" + name + "\r\n";
     }
-    scenario += "clicklimit=" + std::to_string(spec.clicks) + "\r\n";
+    scenario += "clicklimit=" + std::to_string(setup.clicks) + "\r\n";
     load_scenario_text(b, scenario);
     b.settings.view_mode = ViewMode::TextOnly;
     b.settings.use_tournament_settings = true;  // the click limit applies
     b.settings.battle_count = "1";
-    b.settings.save_2d = spec.record;
+    b.settings.save_2d = setup.record;
     b.settings.rec_file = "fuzz.rec";
     f->outcome = start_battles(b);
-    if (spec.record) f->recording = read_file(resolve_path(b.home, "fuzz.rec")).value_or("");
+    if (setup.record) f->recording = read_file(resolve_path(b.home, "fuzz.rec")).value_or("");
     return f;
 }
 
@@ -105,11 +105,11 @@ std::string where(const FoughtBattle& f) {
 
 }  // namespace
 
-void check_battle(const FoughtBattle& f, const BattleSpec& spec) {
+void check_battle(const FoughtBattle& f, const BattleSetup& setup) {
     const Battle& b = f.b;
     FUZZ_CHECK(f.outcome == StartOutcome::Ran,
                f.host.messages.empty() ? std::string("no message") : f.host.messages.back());
-    FUZZ_CHECK(b.click >= 0 && b.click <= spec.clicks, where(f));
+    FUZZ_CHECK(b.click >= 0 && b.click <= setup.clicks, where(f));
     FUZZ_CHECK(b.unwritten_files.empty(), where(f));
     for (int x = 0; x < kGridW; ++x)
         for (int y = 0; y < kGridH; ++y)
@@ -122,7 +122,7 @@ void check_battle(const FoughtBattle& f, const BattleSpec& spec) {
         FUZZ_CHECK(c.x >= 0 && c.x < kArenaW && c.y >= 0 && c.y < kArenaH,
                    "unit " + std::to_string(s) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
     }
-    if (!spec.record) return;
+    if (!setup.record) return;
     const std::optional<Recording> r = read_recording(f.recording);
     FUZZ_CHECK(r.has_value(), "recording unreadable:\n" + f.recording.substr(0, 2000));
     FUZZ_CHECK(r->frames.size() == static_cast<size_t>(b.click),

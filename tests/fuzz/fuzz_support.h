@@ -32,7 +32,8 @@ const std::string& fuzz_home();
 // never needs); missing parts are empty, extra cuts stay in the last part.
 std::vector<std::string> split_input(const uint8_t* data, size_t size, int n);
 
-struct BattleSpec {
+// What one fuzzed battle is: who fights, where, for how long.
+struct BattleSetup {
     std::vector<std::string> programs;  // program texts, one unit each (at most 10)
     std::string map = "maps\\open_field.map";
     int clicks = 200;                   // click limit
@@ -49,12 +50,12 @@ struct FoughtBattle {
 
 // Saves the programs as A.I. files, loads a scenario naming them and fights
 // the battle in the Text Only view through `start_battles`.
-std::unique_ptr<FoughtBattle> fight(const BattleSpec& spec);
+std::unique_ptr<FoughtBattle> fight(const BattleSetup& setup);
 
 // After a battle: it ran, the click count is within the limit, every unit
 // that lives stands inside the arena, the grid holds only cell codes, and
 // the recording holds exactly one frame per click whose units stand inside
 // the arena.
-void check_battle(const FoughtBattle& f, const BattleSpec& spec);
+void check_battle(const FoughtBattle& f, const BattleSetup& setup);
 
 }  // namespace zentak::fuzz

@@ -57,21 +57,21 @@ int main(int argc, char** argv) {
     uint64_t done = 0, battles = 0, total_clicks = 0, lines = 0;
     while (done < programs) {
         const uint64_t pick = mix(seed * 1000003u + battles);
-        fuzz::BattleSpec spec;
+        fuzz::BattleSetup setup;
         const uint64_t units = std::min<uint64_t>(2 + pick % 3, programs - done);
         std::string seeds;
         for (uint64_t u = 0; u < units; ++u) {
             const uint64_t program_seed = seed * 1000000007ull + done + u;
-            spec.programs.push_back(testing::random_program(program_seed));
+            setup.programs.push_back(testing::random_program(program_seed));
             seeds += (u ? ", " : "") + std::to_string(program_seed);
         }
-        spec.map = kMaps[(pick >> 8) % (sizeof kMaps / sizeof kMaps[0])];
-        spec.clicks = static_cast<int>(clicks);
-        spec.seed = pick;
-        fuzz::set_context("battle " + std::to_string(battles + 1) + " on " + spec.map + ", battle seed " +
+        setup.map = kMaps[(pick >> 8) % (sizeof kMaps / sizeof kMaps[0])];
+        setup.clicks = static_cast<int>(clicks);
+        setup.seed = pick;
+        fuzz::set_context("battle " + std::to_string(battles + 1) + " on " + setup.map + ", battle seed " +
                           std::to_string(pick) + ", program seeds " + seeds);
-        auto f = fuzz::fight(spec);
-        fuzz::check_battle(*f, spec);
+        auto f = fuzz::fight(setup);
+        fuzz::check_battle(*f, setup);
         done += units;
         ++battles;
         total_clicks += static_cast<uint64_t>(f->b.click);
