@@ -273,12 +273,8 @@ void restart_music(Battle& b) {
     }
 }
 
-void click_captions(Battle& b) {
-    b.click_label = make_click_label(b.click);  // the play-by-play needs it
-    if (!b.host->shows_texts()) {
-        restart_music(b);
-        return;
-    }
+// The click label and the window caption, for a host that shows them.
+void show_click_captions(Battle& b) {
     b.host->set_text(UiText::ClickLabel, b.click_label);
     std::string caption = "Zentak (" + b.click_label + ") ";
     if (b.tournament_mode)
@@ -290,6 +286,11 @@ void click_captions(Battle& b) {
         if (track > 0) caption += "  MIDI: " + plain_text(track);
     }
     b.host->set_text(UiText::WindowCaption, caption);
+}
+
+void click_captions(Battle& b) {
+    b.click_label = make_click_label(b.click);  // the play-by-play needs it
+    if (b.host->shows_texts()) show_click_captions(b);
     restart_music(b);
 }
 

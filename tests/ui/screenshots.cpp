@@ -20,13 +20,8 @@ using namespace zentak::ui;
 using namespace zentak::ui::testing;
 
 namespace {
-int saved = 0;
-void save(QWidget* w, const QString& name) {
-    const QString dir = QStringLiteral(ZENTAK_SCREENSHOTS);
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    if (w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")))) ++saved;
-}
+Screenshots shots{QStringLiteral(ZENTAK_SCREENSHOTS)};
+void save(QWidget* w, const QString& name) { shots.save(w, name); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +90,6 @@ int main(int argc, char** argv) {
         }
         w->close();
     }
-    std::printf("%d screenshots in %s\n", saved, ZENTAK_SCREENSHOTS);
-    return saved >= 24 ? 0 : 1;
+    std::printf("%d screenshots in %s\n", shots.saved(), ZENTAK_SCREENSHOTS);
+    return shots.saved() >= 24 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -45,6 +46,14 @@ int run_cli(const QStringList& args, QByteArray* out) {
     if (!p.waitForFinished(120000)) return -1;
     if (out) *out = p.readAllStandardOutput();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+bool Screenshots::save(QWidget* w, const QString& name) {
+    QDir().mkpath(dir_);
+    QApplication::processEvents();
+    if (!w->grab().save(QDir(dir_).filePath(name + QStringLiteral(".png")))) return false;
+    ++saved_;
+    return true;
 }
 
 QByteArray read_all(const QString& path) {

@@ -30,6 +30,20 @@ std::unique_ptr<MainWindow> start_game(const QString& home, uint64_t seed = 11,
 // Runs the command line tool; its exit status (-1 when it did not run).
 int run_cli(const QStringList& args, QByteArray* out = nullptr);
 
+// Writes pictures of widgets (NAME.png) into a folder and counts them: the
+// screenshot programs of every screen and tool.
+class Screenshots {
+public:
+    explicit Screenshots(const QString& dir) : dir_(dir) {}
+    // Lets pending events run, grabs `w` and saves it; false when not written.
+    bool save(QWidget* w, const QString& name);
+    int saved() const { return saved_; }
+
+private:
+    QString dir_;
+    int saved_ = 0;
+};
+
 // Reads a whole file.
 QByteArray read_all(const QString& path);
 

@@ -18,13 +18,8 @@ using namespace zentak::ui;
 using namespace zentak::ui::testing;
 
 namespace {
-int saved = 0;
-void save(QWidget* w, const QString& name) {
-    const QString dir = QStringLiteral(ZENTAK_SCREENSHOTS);
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    if (w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")))) ++saved;
-}
+Screenshots shots{QStringLiteral(ZENTAK_SCREENSHOTS)};
+void save(QWidget* w, const QString& name) { shots.save(w, name); }
 
 const char* kProgram =
     "; Patrol - walks the arena and fires at what it finds\n"
@@ -92,6 +87,6 @@ int main(int argc, char** argv) {
         t.shell->area()->tileSubWindows();
         save(t.shell.get(), QStringLiteral("editor-tiled"));
     }
-    std::printf("%d editor screenshots written\n", saved);
-    return saved == 9 ? 0 : 1;
+    std::printf("%d editor screenshots written\n", shots.saved());
+    return shots.saved() == 9 ? 0 : 1;
 }

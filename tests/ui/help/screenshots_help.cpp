@@ -14,13 +14,8 @@ using namespace zentak::ui;
 using namespace zentak::ui::testing;
 
 namespace {
-int saved = 0;
-void save(QWidget* w, const QString& name) {
-    const QString dir = QStringLiteral(ZENTAK_SCREENSHOTS);
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    if (w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")))) ++saved;
-}
+Screenshots shots{QStringLiteral(ZENTAK_SCREENSHOTS)};
+void save(QWidget* w, const QString& name) { shots.save(w, name); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +57,6 @@ int main(int argc, char** argv) {
     ref.find_topic();
     ref.find_topic();
     save(&ref, QStringLiteral("reference-find"));
-    std::printf("%d help screenshots\n", saved);
-    return saved > 0 ? 0 : 1;
+    std::printf("%d help screenshots\n", shots.saved());
+    return shots.saved() > 0 ? 0 : 1;
 }

@@ -21,13 +21,8 @@ using namespace zentak::ui;
 using namespace zentak::ui::testing;
 
 namespace {
-int saved = 0;
-void save(QWidget* w, const QString& name) {
-    const QString dir = QStringLiteral(ZENTAK_SCREENSHOTS);
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    if (w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")))) ++saved;
-}
+Screenshots shots{QStringLiteral(ZENTAK_SCREENSHOTS)};
+void save(QWidget* w, const QString& name) { shots.save(w, name); }
 
 void click(MapEditorWindow* ed, int x, int y) {
     const QSize c = ed->canvas()->tiles().cell();
@@ -99,6 +94,6 @@ int main(int argc, char** argv) {
     save(&d, QStringLiteral("advanced-value"));
     d.tree()->setCurrentItem(d.item_of(QStringLiteral("d4")));
     save(&d, QStringLiteral("advanced-percent"));
-    std::printf("%d screenshots\n", saved);
-    return saved == 13 ? 0 : 1;
+    std::printf("%d screenshots\n", shots.saved());
+    return shots.saved() == 13 ? 0 : 1;
 }

@@ -17,13 +17,8 @@ using namespace zentak::ui;
 using namespace zentak::ui::testing;
 
 namespace {
-int saved = 0;
-void save(QWidget* w, const QString& name) {
-    const QString dir = QStringLiteral(ZENTAK_SCREENSHOTS);
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    if (w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")))) ++saved;
-}
+Screenshots shots{QStringLiteral(ZENTAK_SCREENSHOTS)};
+void save(QWidget* w, const QString& name) { shots.save(w, name); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +60,6 @@ int main(int argc, char** argv) {
     save(r->picture(), QStringLiteral("replay-picture-990x672"));
     r->seek(r->click_slider()->maximum());
     save(r->picture(), QStringLiteral("replay-picture-end"));
-    std::printf("%d replay pictures written to %s\n", saved, ZENTAK_SCREENSHOTS);
-    return saved == 5 ? 0 : 1;
+    std::printf("%d replay pictures written to %s\n", shots.saved(), ZENTAK_SCREENSHOTS);
+    return shots.saved() == 5 ? 0 : 1;
 }

@@ -53,6 +53,18 @@ void choose_view(SetupScreen* setup, const char* caption) {
     if (auto* r = setup->settings_panel()->findChild<QRadioButton*>(QString::fromLatin1(caption))) r->click();
 }
 
+// The game on `home` at its setup screen with a view chosen, a click limit
+// and units on the battle list.
+std::unique_ptr<MainWindow> game_at_setup(const QString& home, const char* view, const char* click_limit,
+                                          const QStringList& units) {
+    auto w = start_game(home);
+    w->open_battle_setup();
+    choose_view(w->setup_screen(), view);
+    w->battle().settings.click_limit = click_limit;
+    add_units(w->setup_screen(), units);
+    return w;
+}
+
 QStringList summary_labels(MainWindow& w) {
     QStringList texts;
     const auto labels = w.summary_screen()->findChildren<QLabel*>();
@@ -188,12 +200,7 @@ void ShellTest::failed_start_leaves_no_battle_window() {
 void ShellTest::load_panel_hides_the_battle_buttons() {
     ProgramFolder home;
     QVERIFY(home.ok());
-    auto w = start_game(home.path());
-    w->open_battle_setup();
-    SetupScreen* setup = w->setup_screen();
-    choose_view(setup, "2D   Birds Eye");
-    w->battle().settings.click_limit = "20";
-    add_units(setup, {"hunter.ai", "sniper.ai"});
+    auto w = game_at_setup(home.path(), "2D   Birds Eye", "20", {"hunter.ai", "sniper.ai"});
     w->start_battle();
     w->host().flush();
     w->show_summary_of_battle();
@@ -212,12 +219,7 @@ void ShellTest::load_panel_hides_the_battle_buttons() {
 void ShellTest::three_d_window_reads_as_the_game_says() {
     ProgramFolder home;
     QVERIFY(home.ok());
-    auto w = start_game(home.path());
-    w->open_battle_setup();
-    SetupScreen* setup = w->setup_screen();
-    choose_view(setup, "3D");
-    w->battle().settings.click_limit = "25";
-    add_units(setup, {"hunter.ai", "sniper.ai"});
+    auto w = game_at_setup(home.path(), "3D", "25", {"hunter.ai", "sniper.ai"});
     ThreeDWindow* three_d = w->threed_window();
     QString title, status, click;
     QPoint centre_offset(1000, 1000);
@@ -246,13 +248,8 @@ void ShellTest::three_d_window_reads_as_the_game_says() {
 void ShellTest::summary_grid_columns_line_up() {
     ProgramFolder home;
     QVERIFY(home.ok());
-    auto w = start_game(home.path());
-    w->open_battle_setup();
-    SetupScreen* setup = w->setup_screen();
-    choose_view(setup, "Text Only");
+    auto w = game_at_setup(home.path(), "Text Only", "10", {"hunter.ai", "sniper.ai"});
     w->battle().settings.show_settings = true;
-    w->battle().settings.click_limit = "10";
-    add_units(setup, {"hunter.ai", "sniper.ai"});
     w->start_battle();
     w->show_summary_of_battle();
     QVERIFY(qs(w->battle().summary_text).contains(QLatin1Char('\t')));

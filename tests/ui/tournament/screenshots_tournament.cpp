@@ -17,13 +17,8 @@ using namespace zentak::ui;
 using namespace zentak::ui::testing;
 
 namespace {
-int saved = 0;
-void save(QWidget* w, const QString& name) {
-    const QString dir = QStringLiteral(ZENTAK_SCREENSHOTS);
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    if (w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")))) ++saved;
-}
+Screenshots shots{QStringLiteral(ZENTAK_SCREENSHOTS)};
+void save(QWidget* w, const QString& name) { shots.save(w, name); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +64,6 @@ int main(int argc, char** argv) {
     save(w.get(), QStringLiteral("tournament-standings"));
     screen->tabs()->setCurrentIndex(2);
     save(w.get(), QStringLiteral("tournament-bracket"));
-    std::printf("%d tournament pictures written to %s\n", saved, ZENTAK_SCREENSHOTS);
-    return saved == 6 ? 0 : 1;
+    std::printf("%d tournament pictures written to %s\n", shots.saved(), ZENTAK_SCREENSHOTS);
+    return shots.saved() == 6 ? 0 : 1;
 }
