@@ -2,6 +2,7 @@
 // seed, lines as the loader wants them, and the whole language within reach.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/random_program.h"
@@ -65,6 +66,58 @@ TEST(RandomProgram, OptionsLeaveOutWhatTheyName) {
     for (uint64_t seed = 0; seed < 200; ++seed) all += lower(random_program(seed, o));
     for (const char* w : {"password", "self destruct", "debug", "queen", "data link", "iff code"})
         EXPECT_FALSE(contains(all, w)) << w;
+}
+
+// FNV-1a, 64 bits: a fingerprint of a program text.
+uint64_t fingerprint(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// A few seeds' programs as they were when the battle corpus's digests were
+// taken (tests/fixtures/corpus): the corpus battles fight these programs, so
+// any change to what the generator writes for a seed, or a build whose
+// compiler takes its draws in another order, fails here with the seed named
+// instead of as a mysterious corpus digest.
+TEST(RandomProgram, KnownSeedsGiveTheProgramsTheCorpusWasTakenFrom) {
+    RandomProgramOptions standard;
+    RandomProgramOptions clean;
+    clean.malformed = false;
+    RandomProgramOptions bare;
+    bare.passwords = bare.self_destruct = bare.debug = bare.queen = bare.data_link = bare.iff = false;
+    RandomProgramOptions long_ones;
+    long_ones.min_lines = 1500;
+    long_ones.max_lines = 2000;
+    struct Case {
+        const char* options_name;
+        const RandomProgramOptions& options;
+        uint64_t seed;
+        size_t bytes;
+        uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {"standard", standard, 0, 707, 0xdccefb8c61a87500ull},
+        {"standard", standard, 1, 1844, 0x8a9460be68f5834aull},
+        {"standard", standard, 42, 2330, 0x0528558ba44d4334ull},
+        {"standard", standard, 1000000007, 1194, 0xfab75dbe9e571081ull},
+        {"standard", standard, 18446744073709551615ull, 1695, 0x4072b0dacdae20e6ull},
+        {"clean", clean, 0, 819, 0x20c179fbb42f2e5aull},
+        {"clean", clean, 42, 2305, 0x064f9307883463f5ull},
+        {"clean", clean, 1000000007, 1105, 0xc725172e97941518ull},
+        {"bare", bare, 1, 1882, 0x15c79dc7a2686c73ull},
+        {"bare", bare, 1000000007, 1039, 0xb9e40750cf86a105ull},
+        {"long", long_ones, 0, 36919, 0x7e2cc3091611281eull},
+        {"long", long_ones, 42, 37004, 0x579afa5c1dc5437full},
+    };
+    for (const Case& c : cases) {
+        const std::string text = random_program(c.seed, c.options);
+        EXPECT_EQ(text.size(), c.bytes) << c.options_name << " seed " << c.seed;
+        EXPECT_EQ(fingerprint(text), c.fingerprint) << c.options_name << " seed " << c.seed;
+    }
 }
 
 }  // namespace

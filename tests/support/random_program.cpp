@@ -46,6 +46,12 @@ constexpr std::array<std::string_view, 54> kSystemVars = {
     "#cur_life",  "#random",       "#scan",         "#inbound",      "#no_such_var", "#damset20"};
 constexpr std::array<std::string_view, 5> kTeams = {"red", "blue", "red", "green", "wolves"};
 
+// Every draw is a statement of its own, never one of several operands of
+// "+" (or of a call): the language leaves the order of those open, and g++
+// and clang++ take them in opposite orders, which gave two programs for one
+// seed. Where a line holds several drawn parts, the later parts are drawn
+// first: the order in which the programs were first made (the battle corpus
+// keeps digests of their battles), now written down.
 class Writer {
 public:
     Writer(uint64_t seed, const RandomProgramOptions& o) : d_(seed), o_(o) {}
@@ -58,8 +64,14 @@ public:
         const int subs = d_.between(0, 3);
         for (int i = 0; i < subs; ++i) subs_.push_back("sub" + std::to_string(i));
 
-        if (d_.percent(85)) line(word("name") + " " + name());
-        if (d_.percent(60)) line(word("author") + " Random " + std::to_string(d_.below(1000)));
+        if (d_.percent(85)) {
+            const std::string n = name();
+            line(word("name") + " " + n);
+        }
+        if (d_.percent(60)) {
+            const int k = d_.below(1000);
+            line(word("author") + " Random " + std::to_string(k));
+        }
         if (o_.iff && d_.percent(35)) line("iff code " + std::string(d_.pick(kTeams)));
         if (o_.debug && d_.percent(20)) line("debug on");
         if (o_.queen && d_.percent(8)) line("queen");
@@ -142,7 +154,10 @@ private:
     std::string number() {
         switch (d_.below(12)) {
             case 0: return "-" + std::to_string(d_.between(1, 40));
-            case 1: return std::to_string(d_.below(10)) + "." + std::to_string(d_.below(100));
+            case 1: {
+                const int fraction = d_.below(100);
+                return std::to_string(d_.below(10)) + "." + std::to_string(fraction);
+            }
             case 2: return o_.malformed ? "99999" : "7";
             case 3: return o_.malformed ? "abc" : "3";
             case 4: return "&H" + std::string(d_.percent(50) ? "1F" : "A");
@@ -173,7 +188,10 @@ private:
         if (k < 55) return word(d_.pick(acts));
         if (k < 60) return "scan position " + std::to_string(d_.below(10));
         if (k < 64) return "scan relative " + std::to_string(d_.below(10));
-        if (k < 68) return "gps scan x " + std::to_string(d_.below(46)) + " y " + std::to_string(d_.below(33));
+        if (k < 68) {
+            const int y = d_.below(33);
+            return "gps scan x " + std::to_string(d_.below(46)) + " y " + std::to_string(y);
+        }
         if (k < 71) return "set grenade fuse " + number();
         if (k < 74) return "goto " + jump_target(labels_);
         if (k < 77 && !subs_.empty()) return "gosub " + jump_target(subs_);
@@ -211,22 +229,28 @@ private:
     std::string assign() {
         // The value may be a command word or a label, so a later line made
         // only of "~v" runs a command chosen at run time.
+        std::string what;
         switch (d_.below(5)) {
-            case 0: return "assign " + any_var() + " " + value();
-            case 1: return "assign " + user_var() + " " + std::string(d_.percent(50) ? "turn left" : "move forward");
-            case 2: return "assign " + user_var() + " " + labels_[static_cast<size_t>(d_.below(int(labels_.size())))];
-            case 3: return "assign " + user_var() + " " + (d_.percent(50) ? "enemy" : "scan forward");
-            default: return "assign " + any_var() + " " + std::to_string(d_.below(20));
+            case 0: what = value(); return "assign " + any_var() + " " + what;
+            case 1: what = d_.percent(50) ? "turn left" : "move forward"; return "assign " + user_var() + " " + what;
+            case 2:
+                what = labels_[static_cast<size_t>(d_.below(int(labels_.size())))];
+                return "assign " + user_var() + " " + what;
+            case 3: what = d_.percent(50) ? "enemy" : "scan forward"; return "assign " + user_var() + " " + what;
+            default: what = std::to_string(d_.below(20)); return "assign " + any_var() + " " + what;
         }
     }
 
     std::string math() {
         static constexpr std::array<std::string_view, 4> ops = {"+", "-", "*", "/"};
-        std::string s = word("math") + " " + any_var() + " = " + value();
+        const std::string first = value();
+        const std::string var = any_var();
+        std::string s = word("math") + " " + var + " = " + first;
         const int terms = d_.below(4);
         for (int i = 0; i < terms; ++i) {
             const bool tight = d_.percent(30);  // «2+3»: the blank before the operator is inserted
-            s += (tight ? "" : " ") + std::string(d_.pick(ops)) + (tight ? "" : " ") + value();
+            const std::string operand = value();
+            s += (tight ? "" : " ") + std::string(d_.pick(ops)) + (tight ? "" : " ") + operand;
         }
         return s;
     }
@@ -239,7 +263,10 @@ private:
         auto operand = [&]() -> std::string {
             const int k = d_.below(10);
             if (depth < 3 && k == 0) return "(" + expression(depth + 1) + ")";
-            if (depth < 3 && k == 1) return std::string(d_.pick(functions)) + "(" + expression(depth + 1) + ")";
+            if (depth < 3 && k == 1) {
+                const std::string inner = expression(depth + 1);
+                return std::string(d_.pick(functions)) + "(" + inner + ")";
+            }
             if (k == 2) return "-" + std::to_string(d_.below(9));
             if (k == 3 && depth < 3) return "not " + expression(depth + 1);
             if (k == 4) return "." + std::to_string(d_.below(10));
@@ -249,7 +276,10 @@ private:
         };
         std::string s = operand();
         const int terms = d_.below(3);
-        for (int i = 0; i < terms; ++i) s += " " + std::string(d_.pick(ops)) + " " + operand();
+        for (int i = 0; i < terms; ++i) {
+            const std::string right = operand();
+            s += " " + std::string(d_.pick(ops)) + " " + right;
+        }
         if (depth == 0 && d_.percent(3) && o_.malformed) s += " 2";  // a token left over
         if (depth == 0 && d_.percent(3) && o_.malformed) s += " imp 1";
         return s;
@@ -258,7 +288,8 @@ private:
     std::string cmath() {
         const std::string var = any_var();
         if (o_.malformed && d_.percent(5)) return "cmath " + var + "=3";
-        return word("cmath") + " " + var + " = " + expression(0);
+        const std::string e = expression(0);
+        return word("cmath") + " " + var + " = " + e;
     }
 
     std::string comparison_op(bool value_form) {
@@ -284,12 +315,21 @@ private:
         const int k = d_.below(100);
         if (k < 40) return std::string(d_.pick(fixed));
         if (k < 44) return "if no ammo then";
-        if (k < 62) return "if value " + value() + " " + comparison_op(true) + " " + value() + " then";
-        if (k < 67) return "if x coordinate is " + comparison_op(false) + " " + std::to_string(d_.below(45)) + " then";
-        if (k < 72) return "if y coordinate is " + comparison_op(false) + " " + std::to_string(d_.below(32)) + " then";
-        if (k < 78) return "if damage is " + comparison_op(false) + " " + std::to_string(d_.below(100)) + " then";
-        if (k < 84) return "if fuel is " + comparison_op(false) + " " + std::to_string(d_.below(100)) + " then";
-        if (k < 90) return "if ammo is " + comparison_op(false) + " " + std::to_string(d_.below(30)) + " then";
+        if (k < 62) {
+            const std::string right = value();
+            const std::string op = comparison_op(true);
+            return "if value " + value() + " " + op + " " + right + " then";
+        }
+        // "if <what> is <op> <n> then", the number drawn before the operator.
+        auto is = [&](const char* what, int below) {
+            const std::string n = std::to_string(d_.below(below));
+            return "if " + std::string(what) + " is " + comparison_op(false) + " " + n + " then";
+        };
+        if (k < 67) return is("x coordinate", 45);
+        if (k < 72) return is("y coordinate", 32);
+        if (k < 78) return is("damage", 100);
+        if (k < 84) return is("fuel", 100);
+        if (k < 90) return is("ammo", 30);
         if (o_.malformed && k < 94) return "if ~" + user_var() + " > 3 then";  // advanced if without "value"
         return std::string(d_.pick(fixed));
     }
