@@ -85,6 +85,16 @@ seed fuzz_bfield "$work/bfield"
 printf 't1.ai\r\nt2.ai\r\nt3.ai\r\nt1.ai\r\n' >"$work/tbattle.dat"
 seed fuzz_tournament "$work/tbattle.dat"
 seed fuzz_rtf data/help.rtf data/help2.rtf data/hold.txt
+# music.mnu with a chosen entry, and syntax.dat with what a player types
+# (its first two bytes: the selection's start and length).
+printf 'Hades Arena             hades.mid\r\n\xffTrack 3' >"$work/music-cd"
+{ cat data/music.mnu; printf '\xffVorkin Dawn             TITLE.MID'; } >"$work/music-chosen"
+printf 'Odd                     music\\Hades.MID  \r\nshort\r\n\r\n   \r\nOdd                     hades.mid\n' >"$work/music-odd"
+seed fuzz_music data/music.mnu "$work"/music-*
+printf '\x00\x00mov' >"$work/typed-caret"
+printf '\x01\x02ifx' >"$work/typed-selection"
+for t in "$work"/typed-*; do { cat data/syntax.dat; printf '\xff'; cat "$t"; } >"$work/syntax-$(basename "$t")"; done
+seed fuzz_syntax data/syntax.dat "$work"/syntax-typed-* "$work"/plain/*.txt
 
 # --- the dictionary: every entry of syntax.dat and its words --------------
 python3 - "$src/data/syntax.dat" >"$work/syntax.dict" <<'PY'
@@ -114,7 +124,7 @@ for bin in "$build"/fuzz/fuzz_*; do
   # thousand one-click battles (some seconds under the sanitizers).
   [ "$name" = fuzz_tournament ] && timeout=90
   case "$name" in
-    fuzz_program|fuzz_battle2|fuzz_battle4|fuzz_eval|fuzz_ai_file) dict=(-dict="$work/syntax.dict") ;;
+    fuzz_program|fuzz_battle2|fuzz_battle4|fuzz_eval|fuzz_ai_file|fuzz_syntax) dict=(-dict="$work/syntax.dict") ;;
   esac
   mkdir -p "$corpus/$name"
   log="$artifacts/$name.log"
