@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(host.music == resolve_path(home, tune), tune);
         const int n = tune_number(list, host.music);
         check_number(list, host.music, n);
-        // A bare file name is always found, at this entry or an earlier one
-        // naming the same tune.
-        if (tune.find_first_of("/\\") == std::string::npos && tune != "." && tune != "..")
+        // A bare file name (no folder, no drive letter) is always found, at
+        // this entry or an earlier one naming the same tune.
+        if (tune.find_first_of("/\\:") == std::string::npos && tune != "." && tune != "..")
             FUZZ_CHECK(n > 0 && n <= static_cast<int>(i) + 1, list[i] + " -> " + std::to_string(n));
     }
     check_number(list, chosen, tune_number(list, chosen));
