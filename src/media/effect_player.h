@@ -23,6 +23,12 @@ public:
 // Qt Multimedia's QSoundEffect as a voice.
 std::unique_ptr<Voice> make_sound_effect_voice();
 
+// True for a regular file holding a whole wave file: the RIFF header, a
+// "fmt " chunk and then a "data" chunk, each inside the file. Only such a
+// file is handed to Qt Multimedia, which waits for ever for the rest of a
+// cut one (and then blocks the next playing voice that is closed).
+bool wave_file_whole(const QString& file);
+
 class EffectPlayer {
 public:
     static constexpr int kVoices = 4;
@@ -30,8 +36,9 @@ public:
 
     explicit EffectPlayer(VoiceFactory factory = make_sound_effect_voice);
 
-    // Opens the player with a wave file; a missing file leaves it closed
-    // (its cues then play nothing).
+    // Opens the player with a wave file; a missing file, one that is not a
+    // regular file or not a whole wave file leaves it closed (false; its
+    // cues then play nothing).
     bool open(const QString& file);
     void close();
     bool is_open() const { return !voices_.empty(); }

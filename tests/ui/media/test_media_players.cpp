@@ -303,7 +303,7 @@ void MediaPlayersTest::overlapping_cues_use_several_voices() {
     EffectPlayer p([&] { return std::make_unique<FakeVoice>(log, made++, all_done); });
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("boom.wav"));
-    QFile(wav).open(QIODevice::WriteOnly);
+    QVERIFY(QFile::copy(QStringLiteral(ZENTAK_DATA "/boom.wav"), wav));
     QVERIFY(p.open(wav));
     // Ten guns in one click: the first four sound together, then the one
     // that started longest ago gives way.
