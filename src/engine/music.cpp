@@ -13,7 +13,7 @@ namespace zentak {
 
 std::vector<std::string> loadmidi(const std::string& home) {
     std::vector<std::string> out;
-    auto text = read_file(resolve_path(home, kMusicMenuFile));
+    auto text = read_file(resolve_path(home, kMusicMenuFile), kMaxSettingsBytes);
     if (!text) return out;
     for (const std::string& line : split_lines(*text))
         if (!trim(line).empty()) out.push_back(line);

@@ -16,7 +16,8 @@ inline constexpr long long kCdRestartMs = 3000;
 
 // `loadmidi`: the entries of music.mnu in the program folder, each line as it
 // stands, sorted alphabetically; blank lines are not entries. Empty when the
-// file cannot be read.
+// file cannot be read, is not a regular file or is larger than a settings
+// file (kMaxSettingsBytes).
 std::vector<std::string> loadmidi(const std::string& home);
 // `loadcd`: "Track 1" .. "Track 9".
 std::vector<std::string> loadcd();

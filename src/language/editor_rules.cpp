@@ -29,7 +29,7 @@ std::vector<std::string> syntax_entries(std::string_view file_data) {
 }
 
 std::vector<std::string> load_syntax_entries(const std::string& home) {
-    auto data = read_file(resolve_path(home, "syntax.dat"));
+    auto data = read_file(resolve_path(home, "syntax.dat"), kMaxSettingsBytes);
     if (!data) return {};
     return syntax_entries(*data);
 }

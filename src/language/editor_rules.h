@@ -17,7 +17,8 @@ namespace zentak {
 // followed by "*", the whole split at "*" again (so a line holding "*" gives
 // two entries). Empty entries are left out; they never match anyway.
 std::vector<std::string> syntax_entries(std::string_view file_data);
-// The list of "syntax.dat" in the program folder; empty when it is missing.
+// The list of "syntax.dat" in the program folder; empty when it is missing,
+// not a regular file or larger than a settings file (kMaxSettingsBytes).
 std::vector<std::string> load_syntax_entries(const std::string& home);
 
 // Completion runs on the release of a key whose (Windows) key code is above

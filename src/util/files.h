@@ -19,7 +19,7 @@ std::string resolve_path(const std::string& folder, const std::string& game_path
 inline constexpr size_t kMaxMapBytes = size_t{1} << 20;        // a map is about 1.5 KB
 inline constexpr size_t kMaxProgramBytes = size_t{16} << 20;   // 2,002 long lines in the low layout
 inline constexpr size_t kMaxScenarioBytes = size_t{1} << 20;   // about 30 short lines
-inline constexpr size_t kMaxSettingsBytes = size_t{1} << 20;   // settings.dat, blob.dat, loadlist.dat, ...
+inline constexpr size_t kMaxSettingsBytes = size_t{1} << 20;   // settings.dat, blob.dat, loadlist.dat, music.mnu, syntax.dat, ...
 inline constexpr size_t kMaxReadBytes = size_t{256} << 20;     // anything else (recordings, scripts)
 
 // A read that says why it failed.

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,6 +94,41 @@ TEST(MusicList, MenuEntriesSortedWithTheTuneFromCharacter25) {
                           {"C:\\GAME\\title.mid", 3}, {"victory.mid", 0}, {"", 0}};
     for (const Case& c : cases) EXPECT_EQ(tune_number(list, c.file), c.number) << c.file;
     EXPECT_TRUE(loadmidi(temp_dir("no-menu")).empty());
+}
+
+// music.mnu is read like the other settings files: only a regular file (a
+// FIFO would block the setup screen for ever) of at most kMaxSettingsBytes.
+TEST(MusicList, OnlyARegularMenuOfASettingsFileSizeIsRead) {
+    const std::string line = "Hades Arena             hades.mid\r\n";
+    std::string huge;
+    while (huge.size() <= kMaxSettingsBytes) huge += line;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& menu)> make;
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"a menu", [&](const std::string& m) { ASSERT_TRUE(write_file_atomic(m, line + line)); }, 2},
+        {"a link to a menu",
+         [&](const std::string& m) {
+             ASSERT_TRUE(write_file_atomic(m + ".real", line));
+             std::filesystem::create_symlink(m + ".real", m);
+         },
+         1},
+        {"a FIFO", [](const std::string& m) { ASSERT_EQ(::mkfifo(m.c_str(), 0600), 0); }, 0},
+        {"a folder", [](const std::string& m) { std::filesystem::create_directory(m); }, 0},
+        {"larger than a settings file", [&](const std::string& m) { ASSERT_TRUE(write_file_atomic(m, huge)); }, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string home = temp_dir("music-kinds");
+        c.make(home + "/music.mnu");
+        auto read = std::async(std::launch::async, [&] { return loadmidi(home); });
+        if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << c.name << ": blocked";
+            std::_Exit(1);  // the blocked thread cannot be joined
+        }
+        EXPECT_EQ(read.get().size(), c.entries) << c.name;
+    }
 }
 
 TEST(MusicList, ChosenSourceGivesTheList) {

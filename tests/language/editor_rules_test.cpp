@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 
 #include "engine/host.h"
 #include "language/ai_file.h"
@@ -28,6 +34,34 @@ TEST(SyntaxEntries, LinesAreTrimmedAndAStarSplitsALine) {
 TEST(SyntaxEntries, MissingFileGivesNoEntries) {
     EXPECT_TRUE(load_syntax_entries(temp_dir("nosyntax")).empty());
     EXPECT_FALSE(load_syntax_entries(ZENTAK_DATA).empty());
+}
+
+// syntax.dat is read like the other settings files: only a regular file (a
+// FIFO would block the editor for ever) of at most kMaxSettingsBytes.
+TEST(SyntaxEntries, OnlyARegularFileOfASettingsFileSizeIsRead) {
+    std::string huge;
+    while (huge.size() <= kMaxSettingsBytes) huge += "move forward\r\n";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> make;
+        bool entries;
+    };
+    const Case cases[] = {
+        {"a list", [](const std::string& f) { ASSERT_TRUE(write_file_atomic(f, "move forward\r\n")); }, true},
+        {"a FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
+        {"a folder", [](const std::string& f) { std::filesystem::create_directory(f); }, false},
+        {"larger than a settings file", [&](const std::string& f) { ASSERT_TRUE(write_file_atomic(f, huge)); }, false},
+    };
+    for (const Case& c : cases) {
+        const std::string home = temp_dir("syntax-kinds");
+        c.make(home + "/syntax.dat");
+        auto read = std::async(std::launch::async, [&] { return load_syntax_entries(home); });
+        if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << c.name << ": blocked";
+            std::_Exit(1);  // the blocked thread cannot be joined
+        }
+        EXPECT_EQ(!read.get().empty(), c.entries) << c.name;
+    }
 }
 
 struct CompletionCase {
