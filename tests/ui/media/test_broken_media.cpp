@@ -248,15 +248,22 @@ void BrokenMediaTest::effect_player_refuses_or_stays_silent() {
             player.play();
         } else {
             QCOMPARE(voices.size(), size_t(EffectPlayer::kVoices));
-            settle(1000);  // the voices load the file in Qt Multimedia's thread
+            settle(500);  // the voices load the file in Qt Multimedia's thread
             for (int i = 0; i < EffectPlayer::kVoices; ++i) player.play();
-            settle(300);
         }
-        bool busy = false;
-        for (Voice* v : voices) busy = busy || v->busy();
-        // Without a sound device a playing voice "plays" for ever, so the
-        // well-formed tone shows the check can tell.
-        QCOMPARE(busy, sounds);
+        // A cue given while the file loads counts as playing until the
+        // decoder gives up on it; a busy machine may take a while. Without a
+        // sound device a playing voice "plays" for ever, so the well-formed
+        // tone shows the check can tell.
+        const auto any_busy = [&] {
+            bool busy = false;
+            for (Voice* v : voices) busy = busy || v->busy();
+            return busy;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (any_busy() != sounds && waited.elapsed() < 10000) settle(50);
+        QCOMPARE(any_busy(), sounds);
         QCOMPARE(opened, opens);
         // Closed (or destroyed) while it plays, as the game does after a battle.
     }
