@@ -27,6 +27,9 @@ constexpr int kMaxWords = 100;
 // failure path reports how far it got.
 struct Scratch {
     std::string text, work, word, value;
+    // The text prepared so far, for the failure path: `text`, or the kept
+    // text of a line used again without a copy.
+    const std::string* prepared = &text;
 };
 Scratch& scratch() {
     thread_local Scratch s;
@@ -237,6 +240,14 @@ Fetched fetch(Battle& b, const std::string*& fetched) {
 // over: so the result is kept per program line and used again while the line,
 // the number of open blocks and the innermost block's text are unchanged.
 // Lines that close blocks are prepared afresh every time.
+// A stretch of the prepared text followed by a variable, for lines whose
+// substitution is a few appends.
+struct Piece {
+    uint32_t from = 0, size = 0;      // the stretch of `text` before the word
+    uint32_t word_at = 0, word_size = 0;  // the word, kept as written when it names no team row
+    VariableRef variable;
+};
+
 struct PreparedLine {
     bool valid = false;
     int depth = 0;             // open blocks when it was prepared
@@ -247,6 +258,13 @@ struct PreparedLine {
     std::string block_text;    // the text of the block it opens
     bool has_variables = false;
     std::string final_text;    // trimmed and lower case (no variables)
+    // With variables: the text as stretches and variables, when substituting
+    // cannot fail and the line cannot be a declaration.
+    bool pieced = false;
+    std::vector<Piece> pieces;
+    uint32_t tail_from = 0;    // the stretch after the last variable
+    // Facts of final_text, or of the last text the line became.
+    LineFacts facts;
 
     bool fits(const UnitProgram& p, const std::string& line) const {
         return valid && depth == p.if_depth && raw == line &&
@@ -257,6 +275,9 @@ struct PreparedLine {
 PreparedLine& prepared_line(int slot, int line) {
     thread_local std::array<std::vector<PreparedLine>, kMaxUnits + 1> kept;
     std::vector<PreparedLine>& lines = kept[static_cast<size_t>(slot)];
+    // Room for every line at once: an entry never moves, so the failure path
+    // and the interpreter can hold on to one while others are added.
+    if (lines.capacity() < kMaxLines + 2) lines.reserve(kMaxLines + 2);
     if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
     return lines[static_cast<size_t>(line)];
 }
@@ -267,6 +288,67 @@ void final_line(std::string& out, const std::string& t) {
     out.assign(tv);
     const auto& lt = line_text::lower_table();
     for (char& c : out) c = line_text::lower_fast(lt, c);
+}
+
+// Cuts a text with variables into stretches and variables, the way
+// `substitute` cuts it into words. Not for a line of more words than a line
+// may hold (substituting it fails) or one whose first word could make it a
+// declaration.
+void find_pieces(PreparedLine& kept) {
+    kept.pieced = false;
+    kept.pieces.clear();
+    const std::string& t = kept.text;
+    const std::string_view tv = trim_view(t);
+    if (tv.empty()) return;
+    const char first = line_text::lower_fast(line_text::lower_table(), tv[0]);
+    if (first == '~' || first == '#' || first == 'n' || first == 'a' || first == 'q') return;
+    std::string word;
+    int count = 0;
+    size_t copied = 0, pos = 0;
+    for (;;) {
+        size_t blank = t.find(' ', pos);
+        if (blank == std::string::npos) blank = t.size();  // the blank substitute appends
+        if (++count > kMaxWords) return;
+        const std::string_view w(t.data() + pos, blank - pos);
+        if (!w.empty() && (w[0] == '~' || w[0] == '#')) {
+            word.assign(w);
+            const auto& lt = line_text::lower_table();
+            for (char& c : word) c = line_text::lower_fast(lt, c);
+            const VariableRef v = find_variable(word);
+            if (v.kind != VariableRef::Kind::None) {
+                Piece piece;
+                piece.from = static_cast<uint32_t>(copied);
+                piece.size = static_cast<uint32_t>(pos - copied);
+                piece.word_at = static_cast<uint32_t>(pos);
+                piece.word_size = static_cast<uint32_t>(w.size());
+                piece.variable = v;
+                kept.pieces.push_back(piece);
+                copied = blank;
+            }
+        }
+        if (blank == t.size()) break;
+        pos = blank + 1;
+    }
+    kept.tail_from = static_cast<uint32_t>(copied);
+    kept.pieced = true;
+}
+
+// Substitution by the pieces: one blank, then the stretches and the values.
+// Fails as `substitute` does, leaving t as substitute leaves it.
+void substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std::string& work) {
+    work.assign(1, ' ');
+    try {
+        for (const Piece& piece : kept.pieces) {
+            work.append(kept.text, piece.from, piece.size);
+            if (!append_variable(b, piece.variable, work)) work.append(kept.text, piece.word_at, piece.word_size);
+        }
+    } catch (const StepFailure&) {
+        t.assign(kept.text);
+        t.push_back(' ');
+        throw;
+    }
+    work.append(kept.text, kept.tail_from, std::string::npos);
+    t.swap(work);
 }
 
 // Folds the fetched line (in cur_line) into t, joins it to the blocks and
@@ -290,8 +372,20 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     kept.text = t;
     kept.opens_block = step == BlockStep::Opened;
     kept.has_variables = line_text::find_variable_mark(t) != std::string_view::npos;
-    if (!kept.has_variables) final_line(kept.final_text, t);
+    if (kept.has_variables) {
+        find_pieces(kept);
+    } else {
+        final_line(kept.final_text, t);
+        find_line_facts(kept.final_text, kept.facts);
+    }
     kept.valid = true;
+}
+
+// The facts of the final line kept with its program line, found again when
+// the text changed.
+LineFacts& facts_of(LineFacts& facts, const std::string& line) {
+    if (facts.candidates == nullptr || facts.text != line) find_line_facts(line, facts);
+    return facts;
 }
 
 Fetched prepare_and_perform(Battle& b) {
@@ -307,23 +401,37 @@ Fetched prepare_and_perform(Battle& b) {
     // only fails in a declaration.
     if (!reused || kept.has_variables || might_declare(kept.final_text)) b.cur_line = *fetched;
     if (reused) {
-        t.assign(kept.text);
         if (kept.opens_block) {
             ++p.if_depth;
             p.if_stack[static_cast<size_t>(p.if_depth)] = kept.block_text;
         }
     } else {
+        s.prepared = &t;
         prepare(b, kept, t, s.work);
     }
     if (kept.valid && !kept.has_variables) {
-        declarations(b, t);
+        // The kept text is what was prepared: no copy of it is made.
+        s.prepared = &kept.text;
+        if (might_declare(kept.final_text)) declarations(b, kept.text);
         b.cur_line.assign(kept.final_text);
+        do_action(b, kept.facts);
+        return Fetched::Line;
+    }
+    s.prepared = &t;
+    if (kept.valid && kept.pieced) {
+        substitute_pieces(b, kept, t, s.work);
     } else {
+        if (reused) t.assign(kept.text);
         substitute(b, t, s);
         declarations(b, t);
-        final_line(b.cur_line, t);
     }
-    do_action(b);
+    final_line(b.cur_line, t);
+    if (kept.valid) {
+        do_action(b, facts_of(kept.facts, b.cur_line));
+    } else {
+        thread_local LineFacts passing;  // a line prepared afresh every time
+        do_action(b, facts_of(passing, b.cur_line));
+    }
     return Fetched::Line;
 }
 
@@ -339,7 +447,7 @@ void failed_turn(Battle& b) {
     }
     UnitState& u = b.unit();
     if (u.debug_on != 0)
-        watch(b, u.unit_name + " Fatal error >> " + scratch().text + " " + plain_text(b.click_tenths));
+        watch(b, u.unit_name + " Fatal error >> " + *scratch().prepared + " " + plain_text(b.click_tenths));
 }
 
 // The caption is built in a kept text, so a turn allocates nothing for it.
@@ -368,7 +476,9 @@ void read_code(Battle& b) {
     UnitState& u = b.unit();
     const bool captions = b.host->shows_texts();  // the command line shows none
     const std::string* caption = captions ? &window_caption(b) : nullptr;
-    scratch().text.clear();
+    Scratch& s = scratch();
+    s.text.clear();
+    s.prepared = &s.text;
     while (b.click_tenths < 10) {
         // A dead unit runs no lines, and a cancelled battle runs no more.
         if (u.is_dead != 0 || b.battle_active == 0) break;
