@@ -663,9 +663,7 @@ void classify(Battle& b, const LineFacts& facts) {
 // The facts of the text a line became in its next pass.
 LineFacts& next_facts(LineFacts& facts, const std::string& line) {
     if (!facts.next) facts.next = std::make_unique<LineFacts>();
-    LineFacts& next = *facts.next;
-    if (next.candidates == nullptr || next.text != line) find_line_facts(line, next);
-    return next;
+    return facts_for_text(*facts.next, line);
 }
 
 void perform(Battle& b, LineFacts* known) {
@@ -733,18 +731,38 @@ void find_line_facts(std::string_view text, LineFacts& f) {
     const std::string_view t = trim_view(text);
     f.candidates = &rows_for(t);
     f.matched.clear();
-    for (const uint8_t i : *f.candidates)
+    size_t prefix = 4;  // the candidates are chosen by the first and fourth characters
+    for (const uint8_t i : *f.candidates) {
         if (matches(kChain[i], t)) f.matched.push_back(i);
+        if (kChain[i].match != Match::Anywhere) prefix = std::max(prefix, kChain[i].text.size());
+    }
     f.password = has(text, "password");
     f.marks = marks_of(text);
+    f.fixed_prefix = t.size() == text.size() ? static_cast<uint32_t>(prefix) : UINT32_MAX;
+    f.number_from = 0;
+    const size_t blank = text.rfind(' ');
+    if (t.size() == text.size() && blank != std::string_view::npos && blank + 1 >= prefix &&
+        plain_number_text(text.substr(blank + 1)))
+        f.number_from = static_cast<uint32_t>(blank + 1);
+}
+
+LineFacts& facts_for_text(LineFacts& f, const std::string& text) {
+    if (f.candidates != nullptr) {
+        if (f.text == text) return f;
+        const size_t k = f.number_from;
+        if (k != 0 && text.size() > k && text.compare(0, k, f.text, 0, k) == 0 &&
+            plain_number_text(std::string_view(text).substr(k)))
+            return f;
+    }
+    find_line_facts(text, f);
+    return f;
 }
 
 void do_action(Battle& b) {
     if (!line_starts(b)) return;
     // Without the facts of line preparation: the last text's facts are kept.
     thread_local LineFacts last;
-    if (last.candidates == nullptr || last.text != b.cur_line) find_line_facts(b.cur_line, last);
-    run_line(b, last);
+    run_line(b, facts_for_text(last, b.cur_line));
 }
 
 void do_action(Battle& b, LineFacts& facts) {

@@ -263,6 +263,10 @@ struct PreparedLine {
     bool pieced = false;
     std::vector<Piece> pieces;
     uint32_t tail_from = 0;    // the stretch after the last variable
+    // Facts that hold whenever every value is a plain number (the values
+    // then stand where no text the chain looks for can reach them).
+    bool number_facts_hold = false;
+    LineFacts number_facts;
     // Facts of final_text, or of the last text the line became.
     LineFacts facts;
 
@@ -331,16 +335,40 @@ void find_pieces(PreparedLine& kept) {
     }
     kept.tail_from = static_cast<uint32_t>(copied);
     kept.pieced = true;
+
+    // The final text with every value "0", and where its first value stands.
+    std::string sample(1, ' ');
+    size_t first_value = std::string::npos;
+    for (const Piece& piece : kept.pieces) {
+        sample.append(t, piece.from, piece.size);
+        if (first_value == std::string::npos) first_value = sample.size();
+        sample += '0';
+    }
+    sample.append(t, kept.tail_from, std::string::npos);
+    const size_t lead = sample.find_first_not_of(' ');
+    std::string final_sample;
+    final_line(final_sample, sample);
+    find_line_facts(final_sample, kept.number_facts);
+    kept.number_facts_hold = lead != std::string::npos && first_value != std::string::npos &&
+                             first_value - lead >= kept.number_facts.fixed_prefix;
 }
 
 // Substitution by the pieces: one blank, then the stretches and the values.
 // Fails as `substitute` does, leaving t as substitute leaves it.
-void substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std::string& work) {
+// True when every value was a plain number.
+bool substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std::string& work) {
     work.assign(1, ' ');
+    bool numbers = true;
     try {
         for (const Piece& piece : kept.pieces) {
             work.append(kept.text, piece.from, piece.size);
-            if (!append_variable(b, piece.variable, work)) work.append(kept.text, piece.word_at, piece.word_size);
+            const size_t at = work.size();
+            if (!append_variable(b, piece.variable, work)) {
+                work.append(kept.text, piece.word_at, piece.word_size);
+                numbers = false;
+            } else if (numbers) {
+                numbers = plain_number_text(std::string_view(work).substr(at));
+            }
         }
     } catch (const StepFailure&) {
         t.assign(kept.text);
@@ -349,6 +377,7 @@ void substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std:
     }
     work.append(kept.text, kept.tail_from, std::string::npos);
     t.swap(work);
+    return numbers;
 }
 
 // Folds the fetched line (in cur_line) into t, joins it to the blocks and
@@ -379,13 +408,6 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
         find_line_facts(kept.final_text, kept.facts);
     }
     kept.valid = true;
-}
-
-// The facts of the final line kept with its program line, found again when
-// the text changed.
-LineFacts& facts_of(LineFacts& facts, const std::string& line) {
-    if (facts.candidates == nullptr || facts.text != line) find_line_facts(line, facts);
-    return facts;
 }
 
 Fetched prepare_and_perform(Battle& b) {
@@ -419,7 +441,13 @@ Fetched prepare_and_perform(Battle& b) {
     }
     s.prepared = &t;
     if (kept.valid && kept.pieced) {
-        substitute_pieces(b, kept, t, s.work);
+        const bool numbers = substitute_pieces(b, kept, t, s.work);
+        final_line(b.cur_line, t);
+        if (numbers && kept.number_facts_hold)
+            do_action(b, kept.number_facts);
+        else
+            do_action(b, facts_for_text(kept.facts, b.cur_line));
+        return Fetched::Line;
     } else {
         if (reused) t.assign(kept.text);
         substitute(b, t, s);
@@ -427,10 +455,10 @@ Fetched prepare_and_perform(Battle& b) {
     }
     final_line(b.cur_line, t);
     if (kept.valid) {
-        do_action(b, facts_of(kept.facts, b.cur_line));
+        do_action(b, facts_for_text(kept.facts, b.cur_line));
     } else {
         thread_local LineFacts passing;  // a line prepared afresh every time
-        do_action(b, facts_of(passing, b.cur_line));
+        do_action(b, facts_for_text(passing, b.cur_line));
     }
     return Fetched::Line;
 }
