@@ -1,5 +1,7 @@
 #include "engine/battle.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/host.h"
@@ -102,7 +104,26 @@ int nearest_cell(int pixels, int cell) {
 Cell cell_of(const Battle& b, int slot) {
     const UnitState& u = b.units[static_cast<size_t>(slot)];
     if (b.cell_w == 0 || b.cell_h == 0) return {0, 0};
-    return {nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
+    // Asked for several times a line, for positions that change only when a
+    // unit moves: the last answer per slot is kept. The answer depends on
+    // nothing but the four numbers, so it holds in any battle.
+    struct Kept {
+        bool valid = false;
+        uint64_t key = 0;
+        Cell cell{0, 0};
+    };
+    thread_local std::array<Kept, kMaxUnits + 2> kept;
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(u.pos_x)) |
+                         static_cast<uint64_t>(static_cast<uint16_t>(u.pos_y)) << 16 |
+                         static_cast<uint64_t>(static_cast<uint16_t>(b.cell_w)) << 32 |
+                         static_cast<uint64_t>(static_cast<uint16_t>(b.cell_h)) << 48;
+    Kept& k = kept[static_cast<size_t>(slot) < kept.size() ? static_cast<size_t>(slot) : 0];
+    if (!k.valid || k.key != key) {
+        k.valid = true;
+        k.key = key;
+        k.cell = {nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
+    }
+    return k.cell;
 }
 
 int16_t cell_code(const Battle& b, int x, int y) {

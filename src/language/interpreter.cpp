@@ -44,13 +44,14 @@ struct Words {
     // The next word, or false when none remains.
     bool next(std::string_view& word, size_t* start = nullptr) {
         if (done) return false;
-        size_t blank = line.find(' ', pos);
         if (start) *start = pos;
-        if (blank == std::string_view::npos) {
-            word = line.substr(pos);
+        // Words are short: a plain loop beats a library search here.
+        size_t blank = pos;
+        while (blank < line.size() && line[blank] != ' ') ++blank;
+        word = line.substr(pos, blank - pos);
+        if (blank == line.size()) {
             done = true;
         } else {
-            word = line.substr(pos, blank - pos);
             pos = blank + 1;
         }
         return true;

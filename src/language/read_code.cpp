@@ -263,6 +263,7 @@ struct PreparedLine {
     bool pieced = false;
     std::vector<Piece> pieces;
     uint32_t tail_from = 0;    // the stretch after the last variable
+    std::string lower_text;    // text in lower case
     // Facts that hold whenever every value is a plain number (the values
     // then stand where no text the chain looks for can reach them).
     bool number_facts_hold = false;
@@ -334,6 +335,8 @@ void find_pieces(PreparedLine& kept) {
         pos = blank + 1;
     }
     kept.tail_from = static_cast<uint32_t>(copied);
+    kept.lower_text.assign(t);
+    for (char& c : kept.lower_text) c = line_text::lower_fast(line_text::lower_table(), c);
     kept.pieced = true;
 
     // The final text with every value "0", and where its first value stands.
@@ -353,15 +356,20 @@ void find_pieces(PreparedLine& kept) {
                              first_value - lead >= kept.number_facts.fixed_prefix;
 }
 
-// Substitution by the pieces: one blank, then the stretches and the values.
-// Fails as `substitute` does, leaving t as substitute leaves it.
-// True when every value was a plain number.
-bool substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std::string& work) {
+// Substitution by the pieces: one blank, then the stretches and the values,
+// into t; and the final line (trimmed, lower case) into `final`, from the
+// lowered stretches, so only the values are lowered here. Fails as
+// `substitute` does, leaving t as substitute leaves it. True when every
+// value was a plain number.
+bool substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std::string& work, std::string& final) {
     work.assign(1, ' ');
+    final.clear();
     bool numbers = true;
+    const auto& lt = line_text::lower_table();
     try {
         for (const Piece& piece : kept.pieces) {
             work.append(kept.text, piece.from, piece.size);
+            final.append(kept.lower_text, piece.from, piece.size);
             const size_t at = work.size();
             if (!append_variable(b, piece.variable, work)) {
                 work.append(kept.text, piece.word_at, piece.word_size);
@@ -369,6 +377,7 @@ bool substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std:
             } else if (numbers) {
                 numbers = plain_number_text(std::string_view(work).substr(at));
             }
+            for (size_t i = at; i < work.size(); ++i) final.push_back(line_text::lower_fast(lt, work[i]));
         }
     } catch (const StepFailure&) {
         t.assign(kept.text);
@@ -376,7 +385,15 @@ bool substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std:
         throw;
     }
     work.append(kept.text, kept.tail_from, std::string::npos);
+    final.append(kept.lower_text, kept.tail_from, std::string::npos);
     t.swap(work);
+    // Trimmed: the stretch before the first value is never all blanks.
+    size_t end = final.size();
+    while (end > 0 && final[end - 1] == ' ') --end;
+    final.resize(end);
+    size_t lead = 0;
+    while (lead < final.size() && final[lead] == ' ') ++lead;
+    if (lead != 0) final.erase(0, lead);
     return numbers;
 }
 
@@ -421,7 +438,8 @@ Fetched prepare_and_perform(Battle& b) {
     // cur_line holds the fetched line while anything can fail on the way
     // (the failure hands it over as it was); a kept line without variables
     // only fails in a declaration.
-    if (!reused || kept.has_variables || might_declare(kept.final_text)) b.cur_line = *fetched;
+    const bool pieced = reused && kept.pieced && kept.has_variables;
+    if (!reused || (kept.has_variables && !pieced) || might_declare(kept.final_text)) b.cur_line = *fetched;
     if (reused) {
         if (kept.opens_block) {
             ++p.if_depth;
@@ -441,8 +459,14 @@ Fetched prepare_and_perform(Battle& b) {
     }
     s.prepared = &t;
     if (kept.valid && kept.pieced) {
-        const bool numbers = substitute_pieces(b, kept, t, s.work);
-        final_line(b.cur_line, t);
+        bool numbers = false;
+        try {
+            numbers = substitute_pieces(b, kept, t, s.work, s.value);
+        } catch (const StepFailure&) {
+            b.cur_line = *fetched;  // handed over as it was fetched
+            throw;
+        }
+        b.cur_line.swap(s.value);
         if (numbers && kept.number_facts_hold)
             do_action(b, kept.number_facts);
         else
