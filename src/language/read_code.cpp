@@ -77,9 +77,10 @@ void empty_blocks(UnitProgram& p) {
 
 // What a line did to the open blocks.
 enum class BlockStep {
-    Kept,    // nothing (it may have joined the innermost block's text)
-    Opened,  // it opened a block
-    Closed,  // it closed one or all
+    Kept,       // nothing (it may have joined the innermost block's text)
+    Opened,     // it opened a block
+    ClosedOne,  // "end if" closed the innermost block
+    ClosedAll,  // a label closed every block
 };
 
 // Labels close every open block; "end if" closes one; a line ending with
@@ -89,7 +90,7 @@ BlockStep blocks(Battle& b, std::string& t) {
     if (t.find(':') != std::string::npos) {
         if (p.if_depth == 0) return BlockStep::Kept;
         empty_blocks(p);
-        return BlockStep::Closed;
+        return BlockStep::ClosedAll;
     }
     BlockStep step = BlockStep::Kept;
     std::string_view tv = trim_view(t);
@@ -98,7 +99,7 @@ BlockStep blocks(Battle& b, std::string& t) {
         if (p.if_depth < 1 || p.if_depth > kMaxBlocks) throw StepFailure("end if without a block");
         p.if_stack[static_cast<size_t>(p.if_depth)].clear();
         --p.if_depth;
-        step = BlockStep::Closed;
+        step = BlockStep::ClosedOne;
     }
     if (p.if_depth > 0 && p.if_depth <= kMaxBlocks) {
         // Both texts are folded already, so only the seam can hold two
@@ -253,8 +254,9 @@ struct PreparedLine {
     int depth = 0;             // open blocks when it was prepared
     std::string raw;           // the program line
     std::string top;           // the innermost block's text (depth > 0)
+    std::string below;         // the block's under it, for "end if" (depth > 1)
     std::string text;          // folded, joined to the block, operators spaced
-    bool opens_block = false;
+    BlockStep step = BlockStep::Kept;
     std::string block_text;    // the text of the block it opens
     bool has_variables = false;
     std::string final_text;    // trimmed and lower case (no variables)
@@ -273,7 +275,8 @@ struct PreparedLine {
 
     bool fits(const UnitProgram& p, const std::string& line) const {
         return valid && depth == p.if_depth && raw == line &&
-               (depth == 0 || top == p.if_stack[static_cast<size_t>(depth)]);
+               (depth == 0 || top == p.if_stack[static_cast<size_t>(depth)]) &&
+               (step != BlockStep::ClosedOne || depth < 2 || below == p.if_stack[static_cast<size_t>(depth - 1)]);
     }
 };
 
@@ -305,8 +308,11 @@ void find_pieces(PreparedLine& kept) {
     const std::string& t = kept.text;
     const std::string_view tv = trim_view(t);
     if (tv.empty()) return;
-    const char first = line_text::lower_fast(line_text::lower_table(), tv[0]);
-    if (first == '~' || first == '#' || first == 'n' || first == 'a' || first == 'q') return;
+    // A declaration is told by the line's first characters: the stretch
+    // before the first variable must settle that it is none.
+    const size_t mark = line_text::find_variable_mark(tv);
+    const std::string_view before = tv.substr(0, mark);
+    if (before.size() < 6 || starts_nocase(before, "name") || starts_nocase(before, "author")) return;
     std::string word;
     int count = 0;
     size_t copied = 0, pos = 0;
@@ -402,21 +408,24 @@ bool substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std:
 void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     UnitProgram& p = b.program();
     const int depth = p.if_depth;
+    kept.valid = false;
+    // The blocks the preparation depends on, as they stand before it.
+    if (depth > 0 && depth <= kMaxBlocks) kept.top = p.if_stack[static_cast<size_t>(depth)];
+    if (depth > 1 && depth <= kMaxBlocks) kept.below = p.if_stack[static_cast<size_t>(depth - 1)];
     fold_blanks(b.cur_line, t, true);
     const BlockStep step = blocks(b, t);
-    kept.valid = false;
     if (step == BlockStep::Opened) kept.block_text = t;
     // Blanks again: only the operator spacing can have made new runs.
     if (space_operators(t, work)) {
         fold_blanks(t, work, false);
         t.swap(work);
     }
-    if (step == BlockStep::Closed || depth < 0 || depth > kMaxBlocks) return;
+    if (depth < 0 || depth > kMaxBlocks) return;
+    if (step == BlockStep::ClosedOne && p.if_depth != depth - 1) return;
     kept.depth = depth;
     kept.raw = b.cur_line;
-    if (depth > 0) kept.top = p.if_stack[static_cast<size_t>(depth)];
     kept.text = t;
-    kept.opens_block = step == BlockStep::Opened;
+    kept.step = step;
     kept.has_variables = line_text::find_variable_mark(t) != std::string_view::npos;
     if (kept.has_variables) {
         find_pieces(kept);
@@ -441,9 +450,19 @@ Fetched prepare_and_perform(Battle& b) {
     const bool pieced = reused && kept.pieced && kept.has_variables;
     if (!reused || (kept.has_variables && !pieced) || might_declare(kept.final_text)) b.cur_line = *fetched;
     if (reused) {
-        if (kept.opens_block) {
-            ++p.if_depth;
-            p.if_stack[static_cast<size_t>(p.if_depth)] = kept.block_text;
+        // What the line did to the blocks when it was prepared, done again.
+        switch (kept.step) {
+            case BlockStep::Kept: break;
+            case BlockStep::Opened:
+                ++p.if_depth;
+                p.if_stack[static_cast<size_t>(p.if_depth)] = kept.block_text;
+                break;
+            case BlockStep::ClosedOne:
+                b.line_recognized = 1;
+                p.if_stack[static_cast<size_t>(p.if_depth)].clear();
+                --p.if_depth;
+                break;
+            case BlockStep::ClosedAll: empty_blocks(p); break;
         }
     } else {
         s.prepared = &t;
