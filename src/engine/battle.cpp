@@ -138,10 +138,6 @@ int16_t cell_code(const Battle& b, int x, int y) {
     return b.arena_grid[x][y];
 }
 
-void set_cell(Battle& b, int x, int y, int16_t code) {
-    if (x < 0 || y < 0 || x >= kGridW || y >= kGridH) return;
-    b.arena_grid[x][y] = code;
-}
 
 int marked_slot(const Battle& b) {
     // The setup screen's own form, a plain number of a few digits, is read

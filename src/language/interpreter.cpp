@@ -688,7 +688,7 @@ void perform(Battle& b, LineFacts* known) {
         if (f == Flow::EndCall) return;
         break;
     }
-    weapon(b);
+    if (known->weapon) weapon(b);
     redraw_after_command(b, st);
     classify(b, *known);
 }
@@ -738,6 +738,8 @@ void find_line_facts(std::string_view text, LineFacts& f) {
         if (kChain[i].match != Match::Anywhere) prefix = std::max(prefix, kChain[i].text.size());
     }
     f.password = has(text, "password");
+    // The weapon's lines are whole lines starting with these letters.
+    f.weapon = !t.empty() && (t[0] == 'd' || t[0] == 's' || t[0] == 'f');
     f.marks = marks_of(text);
     f.fixed_prefix = t.size() == text.size() ? static_cast<uint32_t>(prefix) : UINT32_MAX;
     f.number_from = 0;

@@ -27,6 +27,7 @@ struct LineFacts {
     const std::vector<uint8_t>* candidates = nullptr;   // rows worth testing; null until found
     std::vector<uint8_t> matched;                       // rows the text matches, in chain order
     bool password = false;                              // holds "password"
+    bool weapon = false;                                // may be a weapon's line
     LineMarks marks;
     // The facts depend only on the first `fixed_prefix` characters and on
     // what the rest holds of letters, blanks and colons (the texts the chain
