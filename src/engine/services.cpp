@@ -26,6 +26,21 @@ std::string make_click_label(int32_t clicks) { return "Click: " + fit(sign_text(
 
 namespace {
 bool fits16(long long v) { return v >= -32768 && v <= 32767; }
+
+// Decimal digits of a record field (within 16 bits, as the records hold):
+// written by hand, the records are written for every unit every click.
+char* put_field(char* o, long long v) {
+    if (v >= 0 && v < 10) {
+        *o++ = static_cast<char>('0' + v);
+        return o;
+    }
+    if (v >= 10 && v < 100) {
+        *o++ = static_cast<char>('0' + v / 10);
+        *o++ = static_cast<char>('0' + v % 10);
+        return o;
+    }
+    return std::to_chars(o, o + 8, v).ptr;
+}
 void put_number(std::string& out, long long n) {
     char buf[24];
     out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
@@ -63,18 +78,18 @@ void savemove(Battle& b, std::string_view type, long long id, std::string_view a
     char* o = rec;
     o = std::copy(type.begin(), type.end(), o);
     *o++ = ' ';
-    o = std::to_chars(o, o + 8, id).ptr;
+    o = put_field(o, id);
     *o++ = ' ';
     o = std::copy(action.begin(), action.end(), o);
     *o++ = ' ';
     // The x field is two characters: the number padded with blanks, or its
     // first two characters.
     char xs[8];
-    const auto end = std::to_chars(xs, xs + sizeof xs, x).ptr;
+    const char* const end = put_field(xs, x);
     *o++ = xs[0];
     *o++ = end - xs >= 2 ? xs[1] : ' ';
     *o++ = ' ';
-    o = std::to_chars(o, o + 8, y).ptr;
+    o = put_field(o, y);
     *o++ = '\r';
     *o++ = '\n';
     std::string& out = b.script_buffer;
