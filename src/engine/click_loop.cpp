@@ -217,7 +217,10 @@ void turn_views(Battle& b, int slot) {
 
 void turn_status_records(Battle& b, int slot) {
     const UnitState& u = unit_at(b, slot);
-    for (const StatusRecord& r : kStatusRecords) savemove(b, "S", slot - 1, r.action, 0, r.value(u));
+    ScriptRecord records[std::size(kStatusRecords)];
+    for (size_t i = 0; i < std::size(kStatusRecords); ++i)
+        records[i] = {"S", slot - 1, kStatusRecords[i].action, 0, kStatusRecords[i].value(u)};
+    savemoves(b, records, std::size(records));
 }
 
 constexpr void (*kTurnSteps[])(Battle&, int) = {

@@ -39,7 +39,7 @@ char* put_field(char* o, long long v) {
         *o++ = static_cast<char>('0' + v % 10);
         return o;
     }
-    return std::to_chars(o, o + 8, v).ptr;
+    return std::to_chars(o, o + 20, v).ptr;
 }
 void put_number(std::string& out, long long n) {
     char buf[24];
@@ -65,17 +65,9 @@ void savemove_long(Battle& b, std::string_view type, long long id, std::string_v
 }
 }  // namespace
 
-void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y) {
-    if (!b.script_open || b.script_sink == ScriptSink::None) return;
-    if (!fits16(id) || !fits16(x) || !fits16(y)) return;
-    // The record is put together on the stack and appended in one piece.
-    char rec[96];
-    if (type.size() + action.size() > 40) {
-        savemove_long(b, type, id, action, x, y);
-        if (!b.script_path.empty() && b.script_buffer.size() >= (1u << 16)) flush_script(b);
-        return;
-    }
-    char* o = rec;
+namespace {
+// Puts one record at o (room for 96 characters) and returns its end.
+char* put_record(char* o, std::string_view type, long long id, std::string_view action, long long x, long long y) {
     o = std::copy(type.begin(), type.end(), o);
     *o++ = ' ';
     o = put_field(o, id);
@@ -92,9 +84,49 @@ void savemove(Battle& b, std::string_view type, long long id, std::string_view a
     o = put_field(o, y);
     *o++ = '\r';
     *o++ = '\n';
-    std::string& out = b.script_buffer;
-    out.append(rec, static_cast<size_t>(o - rec));
-    if (!b.script_path.empty() && out.size() >= (1u << 16)) flush_script(b);
+    return o;
+}
+
+bool writes_script(const Battle& b) { return b.script_open && b.script_sink != ScriptSink::None; }
+
+void flush_when_full(Battle& b) {
+    if (!b.script_path.empty() && b.script_buffer.size() >= (1u << 16)) flush_script(b);
+}
+}  // namespace
+
+void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y) {
+    if (!writes_script(b)) return;
+    if (!fits16(id) || !fits16(x) || !fits16(y)) return;
+    if (type.size() + action.size() > 40) {
+        savemove_long(b, type, id, action, x, y);
+    } else {
+        // The record is put together on the stack and appended in one piece.
+        char rec[96];
+        b.script_buffer.append(rec, static_cast<size_t>(put_record(rec, type, id, action, x, y) - rec));
+    }
+    flush_when_full(b);
+}
+
+void savemoves(Battle& b, const ScriptRecord* records, size_t count) {
+    if (!writes_script(b)) return;
+    char buf[8 * 96];
+    char* o = buf;
+    for (size_t i = 0; i < count; ++i) {
+        const ScriptRecord& r = records[i];
+        if (!fits16(r.id) || !fits16(r.x) || !fits16(r.y)) continue;
+        if (r.type.size() + r.action.size() > 40 || o - buf > static_cast<std::ptrdiff_t>(sizeof buf - 96)) {
+            // A long record, or no room left: what is gathered goes first.
+            b.script_buffer.append(buf, static_cast<size_t>(o - buf));
+            o = buf;
+            if (r.type.size() + r.action.size() > 40) {
+                savemove_long(b, r.type, r.id, r.action, r.x, r.y);
+                continue;
+            }
+        }
+        o = put_record(o, r.type, r.id, r.action, r.x, r.y);
+    }
+    b.script_buffer.append(buf, static_cast<size_t>(o - buf));
+    flush_when_full(b);
 }
 
 void flush_script(Battle& b) {

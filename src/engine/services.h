@@ -20,6 +20,16 @@ std::string make_click_label(int32_t clicks);
 // The record is written straight into the script buffer (no texts made on
 // the way): battles write tens of thousands of them.
 void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y);
+
+// One record of the 3D script, for writing several at once.
+struct ScriptRecord {
+    std::string_view type;
+    long long id;
+    std::string_view action;
+    long long x, y;
+};
+// savemove for each record in turn, appended in one piece.
+void savemoves(Battle& b, const ScriptRecord* records, size_t count);
 // Writes the buffered records to the script file (when one is attached).
 void flush_script(Battle& b);
 // Notes a file the battle could not write completely (once per path).
