@@ -289,12 +289,22 @@ void recordit(Battle& b) {
     b.watch_text += entry;
 }
 
+namespace {
+// Only a unit in debug mode has its lines recorded; for every other the
+// line is not even put together (the watch hears of every scan).
+bool watching(const Battle& b) {
+    return b.cur_unit >= 1 && b.cur_unit <= kMaxUnits && b.units[static_cast<size_t>(b.cur_unit)].debug_on == 1;
+}
+}  // namespace
+
 void watch(Battle& b, std::string_view line) {
+    if (!watching(b)) return;
     b.watch_line.assign(line);
     recordit(b);
 }
 
 void watch(Battle& b, std::string_view head, std::string_view tail) {
+    if (!watching(b)) return;
     b.watch_line.assign(head);
     b.watch_line.append(tail);
     recordit(b);

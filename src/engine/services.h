@@ -62,7 +62,8 @@ void death_sound(Battle& b);
 // Debug watch: appends an entry for b.watch_line when the running unit is the
 // marked unit in debug mode (see recordit's rules in the source).
 void recordit(Battle& b);
-// Sets b.watch_line and calls recordit.
+// Sets b.watch_line and calls recordit, for a running unit in debug mode
+// (for any other nothing is recorded, and the line is left alone).
 void watch(Battle& b, std::string_view line);
 // The same for a line in two parts (joined in watch_line, no temporary text).
 void watch(Battle& b, std::string_view head, std::string_view tail);
