@@ -133,10 +133,6 @@ Cell cell_of(const Battle& b, int slot) {
     return find_cell(k, key, u, b);
 }
 
-int16_t cell_code(const Battle& b, int x, int y) {
-    if (x < 0 || y < 0 || x >= kGridW || y >= kGridH) return kBarrier;
-    return b.arena_grid[x][y];
-}
 
 
 int marked_slot(const Battle& b) {

@@ -261,7 +261,10 @@ Cell cell_of(const Battle& b, int slot);
 
 // Grid access that never leaves the array: reads outside give a barrier,
 // writes outside are dropped.
-int16_t cell_code(const Battle& b, int x, int y);
+inline int16_t cell_code(const Battle& b, int x, int y) {
+    if (x < 0 || y < 0 || x >= kGridW || y >= kGridH) return kBarrier;
+    return b.arena_grid[x][y];
+}
 inline void set_cell(Battle& b, int x, int y, int16_t code) {
     if (x < 0 || y < 0 || x >= kGridW || y >= kGridH) return;
     b.arena_grid[x][y] = code;
