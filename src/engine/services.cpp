@@ -107,23 +107,25 @@ void savemove(Battle& b, std::string_view type, long long id, std::string_view a
     flush_when_full(b);
 }
 
-void savemoves(Battle& b, const ScriptRecord* records, size_t count) {
-    if (!writes_script(b)) return;
-    char buf[8 * 96];
+void savemove_status(Battle& b, long long id, std::string_view actions, const long long* values) {
+    if (!writes_script(b) || !fits16(id) || actions.size() > 8) return;
+    char buf[8 * 32];
     char* o = buf;
-    for (size_t i = 0; i < count; ++i) {
-        const ScriptRecord& r = records[i];
-        if (!fits16(r.id) || !fits16(r.x) || !fits16(r.y)) continue;
-        if (r.type.size() + r.action.size() > 40 || o - buf > static_cast<std::ptrdiff_t>(sizeof buf - 96)) {
-            // A long record, or no room left: what is gathered goes first.
-            b.script_buffer.append(buf, static_cast<size_t>(o - buf));
-            o = buf;
-            if (r.type.size() + r.action.size() > 40) {
-                savemove_long(b, r.type, r.id, r.action, r.x, r.y);
-                continue;
-            }
-        }
-        o = put_record(o, r.type, r.id, r.action, r.x, r.y);
+    for (size_t i = 0; i < actions.size(); ++i) {
+        if (!fits16(values[i])) continue;
+        // As put_record writes "S", id, the action, x = 0 and the value.
+        *o++ = 'S';
+        *o++ = ' ';
+        o = put_field(o, id);
+        *o++ = ' ';
+        *o++ = actions[i];
+        *o++ = ' ';
+        *o++ = '0';
+        *o++ = ' ';
+        *o++ = ' ';
+        o = put_field(o, values[i]);
+        *o++ = '\r';
+        *o++ = '\n';
     }
     b.script_buffer.append(buf, static_cast<size_t>(o - buf));
     flush_when_full(b);

@@ -21,15 +21,10 @@ std::string make_click_label(int32_t clicks);
 // the way): battles write tens of thousands of them.
 void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y);
 
-// One record of the 3D script, for writing several at once.
-struct ScriptRecord {
-    std::string_view type;
-    long long id;
-    std::string_view action;
-    long long x, y;
-};
-// savemove for each record in turn, appended in one piece.
-void savemoves(Battle& b, const ScriptRecord* records, size_t count);
+// The status records of a unit, one per action letter: savemove(b, "S", id,
+// action, 0, value) for each in turn, written in one piece (every unit
+// writes them every click).
+void savemove_status(Battle& b, long long id, std::string_view actions, const long long* values);
 // Writes the buffered records to the script file (when one is attached).
 void flush_script(Battle& b);
 // Notes a file the battle could not write completely (once per path).
