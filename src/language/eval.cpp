@@ -1,5 +1,6 @@
 #include "language/eval.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -151,11 +152,20 @@ struct Evaluator {
 
     void find_binop() {
         binop = nullptr;
-        if (kind != Kind::Op) return;
-        // Told apart by the first character before any text is compared.
-        const char first = token_text.empty() ? '\0' : token_text[0];
+        if (kind != Kind::Op || token_text.empty()) return;
+        // One-character operators by a table; the few longer ones by text.
+        static const auto single = [] {
+            std::array<const BinaryOp*, 256> t{};
+            for (const BinaryOp& o : kBinaryOps)
+                if (o.token.size() == 1) t[static_cast<unsigned char>(o.token[0])] = &o;
+            return t;
+        }();
+        if (token_text.size() == 1) {
+            binop = single[static_cast<unsigned char>(token_text[0])];
+            return;
+        }
         for (const BinaryOp& o : kBinaryOps)
-            if (o.token[0] == first && token_text == o.token) binop = &o;
+            if (o.token.size() > 1 && token_text == o.token) binop = &o;
     }
 
     bool is(std::string_view op) const { return kind == Kind::Op && token_text == op; }
