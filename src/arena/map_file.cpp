@@ -21,8 +21,6 @@ MapText read_map_text(std::string_view file_text) {
     return m;
 }
 
-bool in_arena(int x, int y) { return x >= 0 && x < kArenaW && y >= 0 && y < kArenaH; }
-
 bool on_ring(int x, int y) { return x == 0 || y == 0 || x == kArenaW - 1 || y == kArenaH - 1; }
 
 char map_letter(const MapText& m, int x, int y) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/battle.h"
+
 namespace zentak {
 
 // The map text: every line whose trimmed text is not empty, untrimmed, one
@@ -22,7 +24,7 @@ MapText read_map_text(std::string_view file_text);
 char map_letter(const MapText& m, int x, int y);
 
 bool on_ring(int x, int y);
-bool in_arena(int x, int y);
+inline bool in_arena(int x, int y) { return x >= 0 && x < kArenaW && y >= 0 && y < kArenaH; }
 
 // The sum the map editor writes: 1, plus 1 per "0", 2 per "F", 3 per "9" and
 // 7 per "H" over the 1,440 cells.

@@ -261,8 +261,14 @@ Cell cell_of(const Battle& b, int slot);
 
 // Grid access that never leaves the array: reads outside give a barrier,
 // writes outside are dropped.
-int16_t cell_code(const Battle& b, int x, int y);
-void set_cell(Battle& b, int x, int y, int16_t code);
+inline int16_t cell_code(const Battle& b, int x, int y) {
+    if (x < 0 || y < 0 || x >= kGridW || y >= kGridH) return kBarrier;
+    return b.arena_grid[x][y];
+}
+inline void set_cell(Battle& b, int x, int y, int16_t code) {
+    if (x < 0 || y < 0 || x >= kGridW || y >= kGridH) return;
+    b.arena_grid[x][y] = code;
+}
 
 // The marked unit's slot (lead_num of the setting, rounded).
 int marked_slot(const Battle& b);

@@ -65,19 +65,6 @@ std::string stats_heading() {
 }
 
 // The six status records closing every turn, in the viewer's order.
-struct StatusRecord {
-    const char* action;
-    long long (*value)(const UnitState&);
-};
-constexpr StatusRecord kStatusRecords[] = {
-    {"S", [](const UnitState& u) -> long long { return u.score; }},
-    {"D", [](const UnitState& u) -> long long { return u.damage; }},
-    {"F", [](const UnitState& u) -> long long { return u.fuel; }},
-    {"A", [](const UnitState& u) -> long long { return u.ammo; }},
-    {"B", [](const UnitState& u) -> long long { return u.burn; }},
-    {"H", [](const UnitState& u) -> long long { return u.heat; }},
-};
-
 std::string name_label_text(const UnitState& u) {
     return u.unit_name + " (" + plain_text(u.ammo) + "," + plain_text(u.damage) + "," + plain_text(u.fuel) + "," +
            plain_text(u.heat) + ")";
@@ -217,7 +204,9 @@ void turn_views(Battle& b, int slot) {
 
 void turn_status_records(Battle& b, int slot) {
     const UnitState& u = unit_at(b, slot);
-    for (const StatusRecord& r : kStatusRecords) savemove(b, "S", slot - 1, r.action, 0, r.value(u));
+    // Score, damage, fuel, ammunition, burn rate and heat, in this order.
+    const long long values[] = {u.score, u.damage, u.fuel, u.ammo, u.burn, u.heat};
+    savemove_status(b, slot - 1, "SDFABH", values);
 }
 
 constexpr void (*kTurnSteps[])(Battle&, int) = {

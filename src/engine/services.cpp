@@ -26,6 +26,21 @@ std::string make_click_label(int32_t clicks) { return "Click: " + fit(sign_text(
 
 namespace {
 bool fits16(long long v) { return v >= -32768 && v <= 32767; }
+
+// Decimal digits of a record field (within 16 bits, as the records hold):
+// written by hand, the records are written for every unit every click.
+char* put_field(char* o, long long v) {
+    if (v >= 0 && v < 10) {
+        *o++ = static_cast<char>('0' + v);
+        return o;
+    }
+    if (v >= 10 && v < 100) {
+        *o++ = static_cast<char>('0' + v / 10);
+        *o++ = static_cast<char>('0' + v % 10);
+        return o;
+    }
+    return std::to_chars(o, o + 20, v).ptr;
+}
 void put_number(std::string& out, long long n) {
     char buf[24];
     out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
@@ -50,36 +65,70 @@ void savemove_long(Battle& b, std::string_view type, long long id, std::string_v
 }
 }  // namespace
 
-void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y) {
-    if (!b.script_open || b.script_sink == ScriptSink::None) return;
-    if (!fits16(id) || !fits16(x) || !fits16(y)) return;
-    // The record is put together on the stack and appended in one piece.
-    char rec[96];
-    if (type.size() + action.size() > 40) {
-        savemove_long(b, type, id, action, x, y);
-        if (!b.script_path.empty() && b.script_buffer.size() >= (1u << 16)) flush_script(b);
-        return;
-    }
-    char* o = rec;
+namespace {
+// Puts one record at o (room for 96 characters) and returns its end.
+char* put_record(char* o, std::string_view type, long long id, std::string_view action, long long x, long long y) {
     o = std::copy(type.begin(), type.end(), o);
     *o++ = ' ';
-    o = std::to_chars(o, o + 8, id).ptr;
+    o = put_field(o, id);
     *o++ = ' ';
     o = std::copy(action.begin(), action.end(), o);
     *o++ = ' ';
     // The x field is two characters: the number padded with blanks, or its
     // first two characters.
     char xs[8];
-    const auto end = std::to_chars(xs, xs + sizeof xs, x).ptr;
+    const char* const end = put_field(xs, x);
     *o++ = xs[0];
     *o++ = end - xs >= 2 ? xs[1] : ' ';
     *o++ = ' ';
-    o = std::to_chars(o, o + 8, y).ptr;
+    o = put_field(o, y);
     *o++ = '\r';
     *o++ = '\n';
-    std::string& out = b.script_buffer;
-    out.append(rec, static_cast<size_t>(o - rec));
-    if (!b.script_path.empty() && out.size() >= (1u << 16)) flush_script(b);
+    return o;
+}
+
+bool writes_script(const Battle& b) { return b.script_open && b.script_sink != ScriptSink::None; }
+
+void flush_when_full(Battle& b) {
+    if (!b.script_path.empty() && b.script_buffer.size() >= (1u << 16)) flush_script(b);
+}
+}  // namespace
+
+void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y) {
+    if (!writes_script(b)) return;
+    if (!fits16(id) || !fits16(x) || !fits16(y)) return;
+    if (type.size() + action.size() > 40) {
+        savemove_long(b, type, id, action, x, y);
+    } else {
+        // The record is put together on the stack and appended in one piece.
+        char rec[96];
+        b.script_buffer.append(rec, static_cast<size_t>(put_record(rec, type, id, action, x, y) - rec));
+    }
+    flush_when_full(b);
+}
+
+void savemove_status(Battle& b, long long id, std::string_view actions, const long long* values) {
+    if (!writes_script(b) || !fits16(id) || actions.size() > 8) return;
+    char buf[8 * 32];
+    char* o = buf;
+    for (size_t i = 0; i < actions.size(); ++i) {
+        if (!fits16(values[i])) continue;
+        // As put_record writes "S", id, the action, x = 0 and the value.
+        *o++ = 'S';
+        *o++ = ' ';
+        o = put_field(o, id);
+        *o++ = ' ';
+        *o++ = actions[i];
+        *o++ = ' ';
+        *o++ = '0';
+        *o++ = ' ';
+        *o++ = ' ';
+        o = put_field(o, values[i]);
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    b.script_buffer.append(buf, static_cast<size_t>(o - buf));
+    flush_when_full(b);
 }
 
 void flush_script(Battle& b) {
@@ -242,12 +291,22 @@ void recordit(Battle& b) {
     b.watch_text += entry;
 }
 
+namespace {
+// Only a unit in debug mode has its lines recorded; for every other the
+// line is not even put together (the watch hears of every scan).
+bool watching(const Battle& b) {
+    return b.cur_unit >= 1 && b.cur_unit <= kMaxUnits && b.units[static_cast<size_t>(b.cur_unit)].debug_on == 1;
+}
+}  // namespace
+
 void watch(Battle& b, std::string_view line) {
+    if (!watching(b)) return;
     b.watch_line.assign(line);
     recordit(b);
 }
 
 void watch(Battle& b, std::string_view head, std::string_view tail) {
+    if (!watching(b)) return;
     b.watch_line.assign(head);
     b.watch_line.append(tail);
     recordit(b);

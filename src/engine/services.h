@@ -20,6 +20,11 @@ std::string make_click_label(int32_t clicks);
 // The record is written straight into the script buffer (no texts made on
 // the way): battles write tens of thousands of them.
 void savemove(Battle& b, std::string_view type, long long id, std::string_view action, long long x, long long y);
+
+// The status records of a unit, one per action letter: savemove(b, "S", id,
+// action, 0, value) for each in turn, written in one piece (every unit
+// writes them every click).
+void savemove_status(Battle& b, long long id, std::string_view actions, const long long* values);
 // Writes the buffered records to the script file (when one is attached).
 void flush_script(Battle& b);
 // Notes a file the battle could not write completely (once per path).
@@ -52,7 +57,8 @@ void death_sound(Battle& b);
 // Debug watch: appends an entry for b.watch_line when the running unit is the
 // marked unit in debug mode (see recordit's rules in the source).
 void recordit(Battle& b);
-// Sets b.watch_line and calls recordit.
+// Sets b.watch_line and calls recordit, for a running unit in debug mode
+// (for any other nothing is recorded, and the line is left alone).
 void watch(Battle& b, std::string_view line);
 // The same for a line in two parts (joined in watch_line, no temporary text).
 void watch(Battle& b, std::string_view head, std::string_view tail);

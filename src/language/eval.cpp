@@ -1,5 +1,6 @@
 #include "language/eval.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -139,7 +140,10 @@ struct Evaluator {
     Battle& b;
     std::string_view expr_rest;
     Kind kind = Kind::End;
-    std::string token_text;  // digits, the lower-case name, or the operator text
+    // Digits, the lower-case name, or the operator text: a view of the
+    // expression, or of `lowered` for a name written with capitals.
+    std::string_view token_text;
+    std::string lowered;
     bool eval_failed = false;
     int depth = 0;
     // The two-operand operator of the current token (null for none), found
@@ -148,9 +152,20 @@ struct Evaluator {
 
     void find_binop() {
         binop = nullptr;
-        if (kind != Kind::Op) return;
+        if (kind != Kind::Op || token_text.empty()) return;
+        // One-character operators by a table; the few longer ones by text.
+        static const auto single = [] {
+            std::array<const BinaryOp*, 256> t{};
+            for (const BinaryOp& o : kBinaryOps)
+                if (o.token.size() == 1) t[static_cast<unsigned char>(o.token[0])] = &o;
+            return t;
+        }();
+        if (token_text.size() == 1) {
+            binop = single[static_cast<unsigned char>(token_text[0])];
+            return;
+        }
         for (const BinaryOp& o : kBinaryOps)
-            if (token_text == o.token) binop = &o;
+            if (o.token.size() > 1 && token_text == o.token) binop = &o;
     }
 
     bool is(std::string_view op) const { return kind == Kind::Op && token_text == op; }
@@ -161,7 +176,7 @@ struct Evaluator {
         expr_rest.remove_prefix(i);
         if (expr_rest.empty()) {
             kind = Kind::End;
-            token_text.clear();
+            token_text = {};
             binop = nullptr;
             return;
         }
@@ -170,18 +185,24 @@ struct Evaluator {
         if (is_digit(c) || c == '.') {
             while (n < expr_rest.size() && (is_digit(expr_rest[n]) || expr_rest[n] == '.')) ++n;
             kind = Kind::Num;
-            token_text.assign(expr_rest.substr(0, n));
+            token_text = expr_rest.substr(0, n);
         } else if (is_letter(c) || c == '_') {
             while (n < expr_rest.size() && (is_letter(expr_rest[n]) || is_digit(expr_rest[n]) || expr_rest[n] == '_')) ++n;
-            token_text.assign(expr_rest.substr(0, n));
-            for (char& ch : token_text) ch = lower_char(ch);
+            token_text = expr_rest.substr(0, n);
+            bool capitals = false;
+            for (const char ch : token_text) capitals = capitals || (ch >= 'A' && ch <= 'Z');
+            if (capitals) {
+                lowered.assign(token_text);
+                for (char& ch : lowered) ch = lower_char(ch);
+                token_text = lowered;
+            }
             kind = Kind::Id;
             for (std::string_view w : kOperatorWords)
                 if (token_text == w) kind = Kind::Op;
         } else {
             if ((c == '<' || c == '>') && expr_rest.size() > 1 && (expr_rest[1] == '=' || expr_rest[1] == '>')) n = 2;
             kind = Kind::Op;
-            token_text.assign(expr_rest.substr(0, n));
+            token_text = expr_rest.substr(0, n);
         }
         expr_rest.remove_prefix(n);
         find_binop();
@@ -195,6 +216,13 @@ struct Evaluator {
     // The digits up to a second point, if any: "1.2.3" reads 1.2, "." reads 0.
     double number_value() {
         std::string_view t = token_text;
+        // Whole numbers of up to 15 digits are exact as doubles: read directly.
+        if (t.size() <= 15) {
+            long long whole_number = 0;
+            size_t k = 0;
+            while (k < t.size() && is_digit(t[k])) whole_number = whole_number * 10 + (t[k++] - '0');
+            if (k == t.size() && k > 0) return static_cast<double>(whole_number);
+        }
         size_t first = t.find('.');
         if (first != std::string_view::npos) {
             size_t second = t.find('.', first + 1);

@@ -44,13 +44,14 @@ struct Words {
     // The next word, or false when none remains.
     bool next(std::string_view& word, size_t* start = nullptr) {
         if (done) return false;
-        size_t blank = line.find(' ', pos);
         if (start) *start = pos;
-        if (blank == std::string_view::npos) {
-            word = line.substr(pos);
+        // Words are short: a plain loop beats a library search here.
+        size_t blank = pos;
+        while (blank < line.size() && line[blank] != ' ') ++blank;
+        word = line.substr(pos, blank - pos);
+        if (blank == line.size()) {
             done = true;
         } else {
-            word = line.substr(pos, blank - pos);
             pos = blank + 1;
         }
         return true;
@@ -545,35 +546,13 @@ bool matches(const ChainRow& row, std::string_view line) {
     return line.substr(0, text.size()) == text;
 }
 
-// What the chain needs of a line's text, found once for a text that comes
-// round again: the candidate rows and those of them that match.
-struct ChainFacts {
-    const std::vector<uint8_t>* candidates = nullptr;
-    std::vector<uint8_t> matched;
-    bool password = false;  // holds "password"
-};
-
-void chain_facts(std::string_view line, ChainFacts& f) {
-    f.candidates = &rows_for(trim_view(line));
-    f.matched.clear();
-    const std::string_view t = trim_view(line);
-    for (uint8_t i : *f.candidates)
-        if (matches(kChain[i], t)) f.matched.push_back(i);
-    f.password = has(line, "password");
-}
-
-// Runs the chain over cur_line. With `known` (facts of the line as it
-// stands), only the matching rows are visited; once a command changes the
-// line, the rest of the candidates are tested against the new text, as
-// without facts.
-Flow run_chain(Battle& b, LineState& st, const ChainFacts* known) {
-    std::string_view line = trim_view(b.cur_line);
-    const std::vector<uint8_t>* rows = known ? &known->matched : &rows_for(line);
-    bool trusted = known != nullptr;
-    for (size_t k = 0; k < rows->size(); ++k) {
-        const uint8_t i = (*rows)[k];
+// Runs the chain over cur_line, visiting only the rows its facts say it
+// matches. Only a row that ends the pass (a "then" part, math, cmath) changes
+// the line, so the facts hold for the whole pass.
+Flow run_chain(Battle& b, LineState& st, const LineFacts& facts) {
+    const std::string_view line = trim_view(b.cur_line);
+    for (const uint8_t i : facts.matched) {
         const ChainRow& row = kChain[i];
-        if (!trusted && !matches(row, line)) continue;
         Flow f = Flow::Next;
         if (row.run) {
             f = row.run(b, st, line);
@@ -582,44 +561,8 @@ Flow run_chain(Battle& b, LineState& st, const ChainFacts* known) {
             if (row.holds(b)) f = run_then(b, from_pos(line, row.part_from));
         }
         if (f != Flow::Next) return f;
-        const std::string_view now = trim_view(b.cur_line);  // a command may have touched the line
-        if (trusted && now != line) {
-            rows = known->candidates;
-            trusted = false;
-            k = static_cast<size_t>(std::upper_bound(rows->begin(), rows->end(), i) - rows->begin()) - 1;
-        }
-        line = now;
     }
     return Flow::Next;
-}
-
-// Chain facts per unit and program line, used while the line's text at its
-// first pass is the same as when they were found.
-struct KeptFacts {
-    std::string text;
-    ChainFacts facts;
-    int changes = 0;  // times the text was found changed
-};
-
-// Facts of a line whose text keeps changing (a variable's value in it) are
-// not worth keeping: null, and the chain tests the rows as it goes.
-const ChainFacts* facts_for(const Battle& b, const std::string& line) {
-    thread_local std::array<std::vector<KeptFacts>, kMaxUnits + 1> kept;
-    const int at = b.programs[static_cast<size_t>(b.cur_unit)].line_ptr;
-    std::vector<KeptFacts>& lines = kept[static_cast<size_t>(b.cur_unit)];
-    const size_t i = at < 0 || at > kMaxLines + 1 ? 0 : static_cast<size_t>(at);
-    if (lines.size() <= i) lines.resize(i + 1);
-    KeptFacts& k = lines[i];
-    if (k.facts.candidates != nullptr && k.text == line) {
-        k.changes = 0;
-        return &k.facts;
-    }
-    // Now and then a changing line is looked at again (another program may
-    // use the slot by now).
-    if (k.facts.candidates != nullptr && ++k.changes > 4 && k.changes % 16 != 0) return nullptr;
-    k.text.assign(line);
-    chain_facts(line, k.facts);
-    return &k.facts;
 }
 
 // ------------------------------------------------------------ the pass steps
@@ -658,10 +601,6 @@ void empty_tokens(Battle& b) {
 }
 
 // What the error classes look for in a line, found in one pass.
-struct LineMarks {
-    bool colon = false, has_if = false, then = false, iff_code = false, end_if = false;
-};
-
 LineMarks marks_of(std::string_view line) {
     LineMarks m;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -684,28 +623,6 @@ LineMarks marks_of(std::string_view line) {
     return m;
 }
 
-// The marks depend only on the text, and the same lines come round again
-// and again: they are kept per unit and program line and used again while
-// the text is unchanged. (A new entry holds "", whose marks are all false.)
-struct KeptMarks {
-    std::string text;
-    LineMarks marks;
-};
-
-LineMarks marks_for(const Battle& b, std::string_view line) {
-    const int at = b.programs[static_cast<size_t>(b.cur_unit)].line_ptr;
-    if (at < 0 || at > kMaxLines) return marks_of(line);
-    thread_local std::array<std::vector<KeptMarks>, kMaxUnits + 1> kept;
-    std::vector<KeptMarks>& lines = kept[static_cast<size_t>(b.cur_unit)];
-    if (lines.size() <= static_cast<size_t>(at)) lines.resize(static_cast<size_t>(at) + 1);
-    KeptMarks& k = lines[static_cast<size_t>(at)];
-    if (k.text != line) {
-        k.text.assign(line);
-        k.marks = marks_of(line);
-    }
-    return k.marks;
-}
-
 // The next program line uses a variable in a plain "if" ("if ~v1 > 3"). The
 // line is read as written, so only the lower-case "if" counts.
 bool variable_if(std::string_view next) {
@@ -716,10 +633,10 @@ bool variable_if(std::string_view next) {
 }
 
 // Error classes of the final line; later rules win.
-void classify(Battle& b) {
+void classify(Battle& b, const LineFacts& facts) {
     const std::string_view line = b.cur_line;
     const std::string_view t = trim_view(line);
-    const LineMarks m = marks_for(b, line);
+    const LineMarks& m = facts.marks;
     int16_t cls = b.line_recognized;
     if (t.empty()) cls = 1;
     if (m.colon) cls = 1;
@@ -744,10 +661,15 @@ void classify(Battle& b) {
     }
 }
 
-void perform(Battle& b) {
+// The facts of the text a line became in its next pass.
+LineFacts& next_facts(LineFacts& facts, const std::string& line) {
+    if (!facts.next) facts.next = std::make_unique<LineFacts>();
+    return facts_for_text(*facts.next, line);
+}
+
+void perform(Battle& b, LineFacts* known) {
     LineState st;
     UnitState& u = b.unit();
-    const ChainFacts* known = facts_for(b, b.cur_line);
     for (;;) {
         b.host->yield();
         empty_tokens(b);
@@ -756,39 +678,99 @@ void perform(Battle& b) {
         set_cell(b, c.x, c.y, static_cast<int16_t>(b.cur_unit));
         if (u.ammo > 99) u.ammo = 99;
         if (u.damage > 99) u.damage = 99;
-        if (!password_line(b, known ? known->password : has(b.cur_line, "password"))) return;
+        if (!password_line(b, known->password)) return;
         refresh_debug_display(b);
-        const Flow f = run_chain(b, st, known);
-        known = nullptr;  // later passes run rewritten lines
-        if (f == Flow::Restart) continue;
+        const Flow f = run_chain(b, st, *known);
+        if (f == Flow::Restart) {
+            known = &next_facts(*known, b.cur_line);
+            continue;
+        }
         if (f == Flow::EndCall) return;
         break;
     }
-    weapon(b);
+    if (known->weapon) weapon(b);
     redraw_after_command(b, st);
-    classify(b);
+    classify(b, *known);
 }
 
 }  // namespace
 
-void do_action(Battle& b) {
-    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
+namespace {
+
+// The start of every line: a dead unit does nothing, a unit at its maximum
+// damage dies instead, and the line counter moves on. False when the line
+// is not to run.
+bool line_starts(Battle& b) {
+    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return false;
     UnitState& u = b.unit();
-    if (u.is_dead != 0) return;
+    if (u.is_dead != 0) return false;
     if (u.damage >= b.max_damage) {
         run_step([&] { unit_dies(b, b.cur_unit); });
-        return;
+        return false;
     }
     UnitProgram& p = b.program();
     p.line_ptr = static_cast<int16_t>(std::min(p.line_ptr + 1, 32767));
-    if (p.line_ptr > kMaxLines) return;
+    if (p.line_ptr > kMaxLines) return false;
     ++b.lines_run;
+    return true;
+}
+
+void run_line(Battle& b, LineFacts& facts) {
     try {
-        perform(b);
+        perform(b, &facts);
     } catch (const StepFailure&) {
         // The line is abandoned where it failed; nothing is undone.
+        UnitState& u = b.unit();
         if (u.debug_on != 0) watch(b, u.unit_name + " Fatal error >> " + b.cur_line);
     }
+}
+
+}  // namespace
+
+void find_line_facts(std::string_view text, LineFacts& f) {
+    f.text.assign(text);
+    const std::string_view t = trim_view(text);
+    f.candidates = &rows_for(t);
+    f.matched.clear();
+    size_t prefix = 4;  // the candidates are chosen by the first and fourth characters
+    for (const uint8_t i : *f.candidates) {
+        if (matches(kChain[i], t)) f.matched.push_back(i);
+        if (kChain[i].match != Match::Anywhere) prefix = std::max(prefix, kChain[i].text.size());
+    }
+    f.password = has(text, "password");
+    // The weapon's lines are whole lines starting with these letters.
+    f.weapon = !t.empty() && (t[0] == 'd' || t[0] == 's' || t[0] == 'f');
+    f.marks = marks_of(text);
+    f.fixed_prefix = t.size() == text.size() ? static_cast<uint32_t>(prefix) : UINT32_MAX;
+    f.number_from = 0;
+    const size_t blank = text.rfind(' ');
+    if (t.size() == text.size() && blank != std::string_view::npos && blank + 1 >= prefix &&
+        plain_number_text(text.substr(blank + 1)))
+        f.number_from = static_cast<uint32_t>(blank + 1);
+}
+
+LineFacts& facts_for_text(LineFacts& f, const std::string& text) {
+    if (f.candidates != nullptr) {
+        if (f.text == text) return f;
+        const size_t k = f.number_from;
+        if (k != 0 && text.size() > k && text.compare(0, k, f.text, 0, k) == 0 &&
+            plain_number_text(std::string_view(text).substr(k)))
+            return f;
+    }
+    find_line_facts(text, f);
+    return f;
+}
+
+void do_action(Battle& b) {
+    if (!line_starts(b)) return;
+    // Without the facts of line preparation: the last text's facts are kept.
+    thread_local LineFacts last;
+    run_line(b, facts_for_text(last, b.cur_line));
+}
+
+void do_action(Battle& b, LineFacts& facts) {
+    if (!line_starts(b)) return;
+    run_line(b, facts);
 }
 
 }  // namespace zentak

@@ -1,9 +1,64 @@
 #pragma once
 // Performs one prepared line (b.cur_line) of the running unit.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/battle.h"
 
 namespace zentak {
 
 void do_action(Battle& b);
+
+// What the error classes look for in a line.
+struct LineMarks {
+    bool colon = false, has_if = false, then = false, iff_code = false, end_if = false;
+};
+
+// What the command chain and the error classes need of one line text
+// (trimmed, lower case), found once and used while the same text comes round
+// again. A line's text decides which rows of the chain it matches, whether
+// it holds "password" and its marks; what the rows then do depends on the
+// unit and is done afresh every time.
+struct LineFacts {
+    std::string text;                                   // the text these facts are of
+    const std::vector<uint8_t>* candidates = nullptr;   // rows worth testing; null until found
+    std::vector<uint8_t> matched;                       // rows the text matches, in chain order
+    bool password = false;                              // holds "password"
+    bool weapon = false;                                // may be a weapon's line
+    LineMarks marks;
+    // The facts depend only on the first `fixed_prefix` characters and on
+    // what the rest holds of letters, blanks and colons (the texts the chain
+    // and the error classes look for anywhere are made of those).
+    uint32_t fixed_prefix = 0;
+    // When the text ends in a word of digits, points and signs after a
+    // long enough prefix: where that word starts (0 otherwise). A text that
+    // differs only in that word has the same facts ("assign v1 57").
+    uint32_t number_from = 0;
+    // Facts of the text the line last became in a later pass (a "then" part,
+    // the "assign" line of math): the same line usually becomes the same text.
+    std::unique_ptr<LineFacts> next;
+};
+
+// Finds the facts of `text` (trimmed, lower case) into f.
+void find_line_facts(std::string_view text, LineFacts& f);
+
+// The facts of `text`: f itself when they hold for it, found anew otherwise.
+LineFacts& facts_for_text(LineFacts& f, const std::string& text);
+
+// A value that cannot change a line's facts wherever it stands: not empty,
+// only digits, points and signs.
+inline bool plain_number_text(std::string_view v) {
+    if (v.empty()) return false;
+    for (const char c : v)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) return false;
+    return true;
+}
+
+// do_action for a line whose facts line preparation holds: `facts` are of
+// b.cur_line as it stands.
+void do_action(Battle& b, LineFacts& facts);
 
 }  // namespace zentak

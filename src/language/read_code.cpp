@@ -27,6 +27,9 @@ constexpr int kMaxWords = 100;
 // failure path reports how far it got.
 struct Scratch {
     std::string text, work, word, value;
+    // The text prepared so far, for the failure path: `text`, or the kept
+    // text of a line used again without a copy.
+    const std::string* prepared = &text;
 };
 Scratch& scratch() {
     thread_local Scratch s;
@@ -74,9 +77,10 @@ void empty_blocks(UnitProgram& p) {
 
 // What a line did to the open blocks.
 enum class BlockStep {
-    Kept,    // nothing (it may have joined the innermost block's text)
-    Opened,  // it opened a block
-    Closed,  // it closed one or all
+    Kept,       // nothing (it may have joined the innermost block's text)
+    Opened,     // it opened a block
+    ClosedOne,  // "end if" closed the innermost block
+    ClosedAll,  // a label closed every block
 };
 
 // Labels close every open block; "end if" closes one; a line ending with
@@ -86,7 +90,7 @@ BlockStep blocks(Battle& b, std::string& t) {
     if (t.find(':') != std::string::npos) {
         if (p.if_depth == 0) return BlockStep::Kept;
         empty_blocks(p);
-        return BlockStep::Closed;
+        return BlockStep::ClosedAll;
     }
     BlockStep step = BlockStep::Kept;
     std::string_view tv = trim_view(t);
@@ -95,7 +99,7 @@ BlockStep blocks(Battle& b, std::string& t) {
         if (p.if_depth < 1 || p.if_depth > kMaxBlocks) throw StepFailure("end if without a block");
         p.if_stack[static_cast<size_t>(p.if_depth)].clear();
         --p.if_depth;
-        step = BlockStep::Closed;
+        step = BlockStep::ClosedOne;
     }
     if (p.if_depth > 0 && p.if_depth <= kMaxBlocks) {
         // Both texts are folded already, so only the seam can hold two
@@ -237,26 +241,51 @@ Fetched fetch(Battle& b, const std::string*& fetched) {
 // over: so the result is kept per program line and used again while the line,
 // the number of open blocks and the innermost block's text are unchanged.
 // Lines that close blocks are prepared afresh every time.
+// A stretch of the prepared text followed by a variable, for lines whose
+// substitution is a few appends.
+struct Piece {
+    uint32_t from = 0, size = 0;      // the stretch of `text` before the word
+    uint32_t word_at = 0, word_size = 0;  // the word, kept as written when it names no team row
+    VariableRef variable;
+};
+
 struct PreparedLine {
     bool valid = false;
     int depth = 0;             // open blocks when it was prepared
     std::string raw;           // the program line
     std::string top;           // the innermost block's text (depth > 0)
+    std::string below;         // the block's under it, for "end if" (depth > 1)
     std::string text;          // folded, joined to the block, operators spaced
-    bool opens_block = false;
+    BlockStep step = BlockStep::Kept;
     std::string block_text;    // the text of the block it opens
     bool has_variables = false;
     std::string final_text;    // trimmed and lower case (no variables)
+    // With variables: the text as stretches and variables, when substituting
+    // cannot fail and the line cannot be a declaration.
+    bool pieced = false;
+    std::vector<Piece> pieces;
+    uint32_t tail_from = 0;    // the stretch after the last variable
+    std::string lower_text;    // text in lower case
+    // Facts that hold whenever every value is a plain number (the values
+    // then stand where no text the chain looks for can reach them).
+    bool number_facts_hold = false;
+    LineFacts number_facts;
+    // Facts of final_text, or of the last text the line became.
+    LineFacts facts;
 
     bool fits(const UnitProgram& p, const std::string& line) const {
         return valid && depth == p.if_depth && raw == line &&
-               (depth == 0 || top == p.if_stack[static_cast<size_t>(depth)]);
+               (depth == 0 || top == p.if_stack[static_cast<size_t>(depth)]) &&
+               (step != BlockStep::ClosedOne || depth < 2 || below == p.if_stack[static_cast<size_t>(depth - 1)]);
     }
 };
 
 PreparedLine& prepared_line(int slot, int line) {
     thread_local std::array<std::vector<PreparedLine>, kMaxUnits + 1> kept;
     std::vector<PreparedLine>& lines = kept[static_cast<size_t>(slot)];
+    // Room for every line at once: an entry never moves, so the failure path
+    // and the interpreter can hold on to one while others are added.
+    if (lines.capacity() < kMaxLines + 2) lines.reserve(kMaxLines + 2);
     if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
     return lines[static_cast<size_t>(line)];
 }
@@ -269,28 +298,141 @@ void final_line(std::string& out, const std::string& t) {
     for (char& c : out) c = line_text::lower_fast(lt, c);
 }
 
+// Cuts a text with variables into stretches and variables, the way
+// `substitute` cuts it into words. Not for a line of more words than a line
+// may hold (substituting it fails) or one whose first word could make it a
+// declaration.
+void find_pieces(PreparedLine& kept) {
+    kept.pieced = false;
+    kept.pieces.clear();
+    const std::string& t = kept.text;
+    const std::string_view tv = trim_view(t);
+    if (tv.empty()) return;
+    // A declaration is told by the line's first characters: the stretch
+    // before the first variable must settle that it is none.
+    const size_t mark = line_text::find_variable_mark(tv);
+    const std::string_view before = tv.substr(0, mark);
+    if (before.size() < 6 || starts_nocase(before, "name") || starts_nocase(before, "author")) return;
+    std::string word;
+    int count = 0;
+    size_t copied = 0, pos = 0;
+    for (;;) {
+        size_t blank = t.find(' ', pos);
+        if (blank == std::string::npos) blank = t.size();  // the blank substitute appends
+        if (++count > kMaxWords) return;
+        const std::string_view w(t.data() + pos, blank - pos);
+        if (!w.empty() && (w[0] == '~' || w[0] == '#')) {
+            word.assign(w);
+            const auto& lt = line_text::lower_table();
+            for (char& c : word) c = line_text::lower_fast(lt, c);
+            const VariableRef v = find_variable(word);
+            if (v.kind != VariableRef::Kind::None) {
+                Piece piece;
+                piece.from = static_cast<uint32_t>(copied);
+                piece.size = static_cast<uint32_t>(pos - copied);
+                piece.word_at = static_cast<uint32_t>(pos);
+                piece.word_size = static_cast<uint32_t>(w.size());
+                piece.variable = v;
+                kept.pieces.push_back(piece);
+                copied = blank;
+            }
+        }
+        if (blank == t.size()) break;
+        pos = blank + 1;
+    }
+    kept.tail_from = static_cast<uint32_t>(copied);
+    kept.lower_text.assign(t);
+    for (char& c : kept.lower_text) c = line_text::lower_fast(line_text::lower_table(), c);
+    kept.pieced = true;
+
+    // The final text with every value "0", and where its first value stands.
+    std::string sample(1, ' ');
+    size_t first_value = std::string::npos;
+    for (const Piece& piece : kept.pieces) {
+        sample.append(t, piece.from, piece.size);
+        if (first_value == std::string::npos) first_value = sample.size();
+        sample += '0';
+    }
+    sample.append(t, kept.tail_from, std::string::npos);
+    const size_t lead = sample.find_first_not_of(' ');
+    std::string final_sample;
+    final_line(final_sample, sample);
+    find_line_facts(final_sample, kept.number_facts);
+    kept.number_facts_hold = lead != std::string::npos && first_value != std::string::npos &&
+                             first_value - lead >= kept.number_facts.fixed_prefix;
+}
+
+// Substitution by the pieces: one blank, then the stretches and the values,
+// into t; and the final line (trimmed, lower case) into `final`, from the
+// lowered stretches, so only the values are lowered here. Fails as
+// `substitute` does, leaving t as substitute leaves it. True when every
+// value was a plain number.
+bool substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std::string& work, std::string& final) {
+    work.assign(1, ' ');
+    final.clear();
+    bool numbers = true;
+    const auto& lt = line_text::lower_table();
+    try {
+        for (const Piece& piece : kept.pieces) {
+            work.append(kept.text, piece.from, piece.size);
+            final.append(kept.lower_text, piece.from, piece.size);
+            const size_t at = work.size();
+            if (!append_variable(b, piece.variable, work)) {
+                work.append(kept.text, piece.word_at, piece.word_size);
+                numbers = false;
+            } else if (numbers) {
+                numbers = plain_number_text(std::string_view(work).substr(at));
+            }
+            for (size_t i = at; i < work.size(); ++i) final.push_back(line_text::lower_fast(lt, work[i]));
+        }
+    } catch (const StepFailure&) {
+        t.assign(kept.text);
+        t.push_back(' ');
+        throw;
+    }
+    work.append(kept.text, kept.tail_from, std::string::npos);
+    final.append(kept.lower_text, kept.tail_from, std::string::npos);
+    t.swap(work);
+    // Trimmed: the stretch before the first value is never all blanks.
+    size_t end = final.size();
+    while (end > 0 && final[end - 1] == ' ') --end;
+    final.resize(end);
+    size_t lead = 0;
+    while (lead < final.size() && final[lead] == ' ') ++lead;
+    if (lead != 0) final.erase(0, lead);
+    return numbers;
+}
+
 // Folds the fetched line (in cur_line) into t, joins it to the blocks and
 // spaces the operators, and keeps the result when it can be used again.
 void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     UnitProgram& p = b.program();
     const int depth = p.if_depth;
+    kept.valid = false;
+    // The blocks the preparation depends on, as they stand before it.
+    if (depth > 0 && depth <= kMaxBlocks) kept.top = p.if_stack[static_cast<size_t>(depth)];
+    if (depth > 1 && depth <= kMaxBlocks) kept.below = p.if_stack[static_cast<size_t>(depth - 1)];
     fold_blanks(b.cur_line, t, true);
     const BlockStep step = blocks(b, t);
-    kept.valid = false;
     if (step == BlockStep::Opened) kept.block_text = t;
     // Blanks again: only the operator spacing can have made new runs.
     if (space_operators(t, work)) {
         fold_blanks(t, work, false);
         t.swap(work);
     }
-    if (step == BlockStep::Closed || depth < 0 || depth > kMaxBlocks) return;
+    if (depth < 0 || depth > kMaxBlocks) return;
+    if (step == BlockStep::ClosedOne && p.if_depth != depth - 1) return;
     kept.depth = depth;
     kept.raw = b.cur_line;
-    if (depth > 0) kept.top = p.if_stack[static_cast<size_t>(depth)];
     kept.text = t;
-    kept.opens_block = step == BlockStep::Opened;
+    kept.step = step;
     kept.has_variables = line_text::find_variable_mark(t) != std::string_view::npos;
-    if (!kept.has_variables) final_line(kept.final_text, t);
+    if (kept.has_variables) {
+        find_pieces(kept);
+    } else {
+        final_line(kept.final_text, t);
+        find_line_facts(kept.final_text, kept.facts);
+    }
     kept.valid = true;
 }
 
@@ -305,25 +447,62 @@ Fetched prepare_and_perform(Battle& b) {
     // cur_line holds the fetched line while anything can fail on the way
     // (the failure hands it over as it was); a kept line without variables
     // only fails in a declaration.
-    if (!reused || kept.has_variables || might_declare(kept.final_text)) b.cur_line = *fetched;
+    const bool pieced = reused && kept.pieced && kept.has_variables;
+    if (!reused || (kept.has_variables && !pieced) || might_declare(kept.final_text)) b.cur_line = *fetched;
     if (reused) {
-        t.assign(kept.text);
-        if (kept.opens_block) {
-            ++p.if_depth;
-            p.if_stack[static_cast<size_t>(p.if_depth)] = kept.block_text;
+        // What the line did to the blocks when it was prepared, done again.
+        switch (kept.step) {
+            case BlockStep::Kept: break;
+            case BlockStep::Opened:
+                ++p.if_depth;
+                p.if_stack[static_cast<size_t>(p.if_depth)] = kept.block_text;
+                break;
+            case BlockStep::ClosedOne:
+                b.line_recognized = 1;
+                p.if_stack[static_cast<size_t>(p.if_depth)].clear();
+                --p.if_depth;
+                break;
+            case BlockStep::ClosedAll: empty_blocks(p); break;
         }
     } else {
+        s.prepared = &t;
         prepare(b, kept, t, s.work);
     }
     if (kept.valid && !kept.has_variables) {
-        declarations(b, t);
+        // The kept text is what was prepared: no copy of it is made.
+        s.prepared = &kept.text;
+        if (might_declare(kept.final_text)) declarations(b, kept.text);
         b.cur_line.assign(kept.final_text);
+        do_action(b, kept.facts);
+        return Fetched::Line;
+    }
+    s.prepared = &t;
+    if (kept.valid && kept.pieced) {
+        bool numbers = false;
+        try {
+            numbers = substitute_pieces(b, kept, t, s.work, s.value);
+        } catch (const StepFailure&) {
+            b.cur_line = *fetched;  // handed over as it was fetched
+            throw;
+        }
+        b.cur_line.swap(s.value);
+        if (numbers && kept.number_facts_hold)
+            do_action(b, kept.number_facts);
+        else
+            do_action(b, facts_for_text(kept.facts, b.cur_line));
+        return Fetched::Line;
     } else {
+        if (reused) t.assign(kept.text);
         substitute(b, t, s);
         declarations(b, t);
-        final_line(b.cur_line, t);
     }
-    do_action(b);
+    final_line(b.cur_line, t);
+    if (kept.valid) {
+        do_action(b, facts_for_text(kept.facts, b.cur_line));
+    } else {
+        thread_local LineFacts passing;  // a line prepared afresh every time
+        do_action(b, facts_for_text(passing, b.cur_line));
+    }
     return Fetched::Line;
 }
 
@@ -339,7 +518,7 @@ void failed_turn(Battle& b) {
     }
     UnitState& u = b.unit();
     if (u.debug_on != 0)
-        watch(b, u.unit_name + " Fatal error >> " + scratch().text + " " + plain_text(b.click_tenths));
+        watch(b, u.unit_name + " Fatal error >> " + *scratch().prepared + " " + plain_text(b.click_tenths));
 }
 
 // The caption is built in a kept text, so a turn allocates nothing for it.
@@ -368,7 +547,9 @@ void read_code(Battle& b) {
     UnitState& u = b.unit();
     const bool captions = b.host->shows_texts();  // the command line shows none
     const std::string* caption = captions ? &window_caption(b) : nullptr;
-    scratch().text.clear();
+    Scratch& s = scratch();
+    s.text.clear();
+    s.prepared = &s.text;
     while (b.click_tenths < 10) {
         // A dead unit runs no lines, and a cancelled battle runs no more.
         if (u.is_dead != 0 || b.battle_active == 0) break;

@@ -186,29 +186,50 @@ std::vector<std::string_view> system_variable_names() {
     return names;
 }
 
-bool append_variable(Battle& b, std::string_view word, std::string& out) {
+VariableRef find_variable(std::string_view word) {
+    VariableRef v;
     if (word.size() == 3 && word[0] == '~') {
-        const int index = variable_index(word[2]);
-        if (index == 0) return false;
-        if (word[1] == 'v') {
-            out += b.program().user_vars[static_cast<size_t>(index)];
-            return true;
+        v.index = variable_index(word[2]);
+        if (v.index == 0) return {};
+        if (word[1] == 'v') v.kind = VariableRef::Kind::User;
+        else if (word[1] == 'h') v.kind = VariableRef::Kind::Hive;
+        else return {};
+        return v;
+    }
+    if (word.size() < 2 || word[0] != '#') return {};
+    for (const SystemVariable* s : system_variables_after(word[1]))
+        if (s->name == word) {
+            v.kind = VariableRef::Kind::System;
+            v.system = s;
+            return v;
         }
-        if (word[1] == 'h') {
+    return {};
+}
+
+bool append_variable(Battle& b, const VariableRef& v, std::string& out) {
+    switch (v.kind) {
+        case VariableRef::Kind::User:
+            out += b.program().user_vars[static_cast<size_t>(v.index)];
+            return true;
+        case VariableRef::Kind::Hive: {
+            // The team's row is looked up every time: codes change.
             const int row = hive_row_of(b, b.unit().iff_code);
             if (row == 0) return false;
-            out += b.hive_vars[static_cast<size_t>(row)][static_cast<size_t>(index + 1)];
+            out += b.hive_vars[static_cast<size_t>(row)][static_cast<size_t>(v.index + 1)];
             return true;
         }
-        return false;
+        case VariableRef::Kind::System: {
+            const auto* s = static_cast<const SystemVariable*>(v.system);
+            s->get(b, s->arg, out);
+            return true;
+        }
+        case VariableRef::Kind::None: break;
     }
-    if (word.size() < 2 || word[0] != '#') return false;
-    for (const SystemVariable* v : system_variables_after(word[1]))
-        if (v->name == word) {
-            v->get(b, v->arg, out);
-            return true;
-        }
     return false;
+}
+
+bool append_variable(Battle& b, std::string_view word, std::string& out) {
+    return append_variable(b, find_variable(word), out);
 }
 
 }  // namespace zentak

@@ -2,6 +2,7 @@
 // The variables a program line can name: the unit's own ~v1..~vz, the team's
 // ~h1..~hz and the "#" system variables. Line preparation replaces them by
 // their values; "assign" stores into the first two kinds.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,21 @@ int hive_row_of(const Battle& b, std::string_view code);
 // `out` and returns true; returns false (and appends nothing) when the word
 // names no variable, or names a team variable of a unit that owns no row.
 bool append_variable(Battle& b, std::string_view word, std::string& out);
+
+// A word that names a variable, looked up once for a line that comes round
+// again: the unit's own variable, the team's, or a system variable.
+struct VariableRef {
+    enum class Kind : uint8_t { None, User, Hive, System };
+    Kind kind = Kind::None;
+    int index = 0;                 // user and team variables
+    const void* system = nullptr;  // the system variable's entry
+};
+
+// What `word` (already lower-case) names; Kind::None for no variable.
+VariableRef find_variable(std::string_view word);
+
+// append_variable for a word found before.
+bool append_variable(Battle& b, const VariableRef& v, std::string& out);
 
 // The names of all system variables ("#cur_fuel", ...), in table order:
 // the manuals and the editor list them.

@@ -24,7 +24,20 @@ inline std::string_view trim_view(std::string_view s) {
 }
 
 // Windows-1252 aware case mapping (ASCII letters plus the accented letters).
-char lower_char(char c);
+// Inline: lines are lowered character by character.
+inline char lower_char(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
+    if (u < 0x80) return c;
+    if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return static_cast<char>(u + 32);
+    switch (u) {
+        case 0x8A: return static_cast<char>(0x9A);
+        case 0x8C: return static_cast<char>(0x9C);
+        case 0x8E: return static_cast<char>(0x9E);
+        case 0x9F: return static_cast<char>(0xFF);
+        default: return c;
+    }
+}
 char upper_char(char c);
 std::string lower(std::string_view s);
 // The same mapping on a text in place (no copy), for the per-line work.

@@ -144,3 +144,34 @@ TEST(Cmath, WholeResultsAndFractionsInTheGeneralForm) {
         EXPECT_EQ(user_var(t, '1'), c.v1) << c.line;
     }
 }
+
+TEST(LineReuse, AnEndIfLineJoinsWhicheverBlockItUncovers) {
+    // "end if" closes the innermost block and the line then carries the
+    // block under it: the same two innermost texts over different outer ones.
+    TestBattle t;
+    one_line_per_turn(t);
+    t.place(1, 5, 5, 1);  // facing north
+    t.program(1, "end if\n");
+    t.unit(1).debug_on = 1;
+    UnitProgram& p = t.b.programs[1];
+    struct Case { const char* below; const char* line; bool holds; };
+    const Case cases[] = {
+        {"if facing north then", "if facing north then end if", true},
+        {"if facing east then", "if facing east then end if", false},
+        {"if facing north then", "if facing north then end if", true},
+        {"if not facing north then", "if not facing north then end if", false},
+    };
+    for (const Case& c : cases) {
+        p.if_depth = 2;
+        p.if_stack[1] = c.below;
+        p.if_stack[2] = "if shield is up then";
+        t.b.watch_text.clear();
+        next_line(t, 2);
+        run_turn(t);
+        EXPECT_EQ(p.if_depth, 1) << c.below;
+        EXPECT_EQ(p.if_stack[1], c.below);
+        EXPECT_TRUE(p.if_stack[2].empty());
+        EXPECT_TRUE(watched(t.b, c.line)) << t.b.watch_text;
+        EXPECT_EQ(watched(t.b, ">>> condition met executing command: end if"), c.holds) << c.below;
+    }
+}

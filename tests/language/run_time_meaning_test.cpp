@@ -98,3 +98,28 @@ TEST(RunTimeMeaning, AWholeLineInAVariableChangesCommandFamily) {
         EXPECT_EQ(user_var(t, '4'), s.v4) << s.v1;
     }
 }
+
+// While a variable holds a number, the line's chain matches and error marks
+// are kept; a value with words, a colon or "scan" in it must be read afresh,
+// whether it stands inside the line or ends it.
+TEST(RunTimeMeaning, AValueThatIsNoLongerANumberIsReadAfresh) {
+    struct Step { const char* v1; int16_t recognized; };
+    const Step inside[] = {{"5", 0}, {"if", 2}, {"6", 0}, {"if x then", 1}, {"-7.5", 0},
+                           {"x:", 1}, {"8", 0}, {"scan", 1}, {"9", 0}, {"password", 1}, {"+1", 0}};
+    const Step ending[] = {{"jump 5", 0}, {"jump if", 2}, {"jump 6", 0}, {"jump x:", 1},
+                           {"jump 7", 0}, {"jump scan", 1}, {"jump 8", 0}, {"jump", 0}, {"jump 9", 0}};
+    struct Line { const char* text; const Step* steps; size_t count; };
+    const Line lines[] = {{"jump ~v1 now\n", inside, std::size(inside)},
+                          {"~v1\n", ending, std::size(ending)}};
+    for (const Line& line : lines) {
+        TestBattle t;
+        one_line_per_turn(t);
+        t.program(1, line.text);
+        for (size_t i = 0; i < line.count; ++i) {
+            user_var(t, '1') = line.steps[i].v1;
+            next_line(t, 2);
+            run_turn(t);
+            EXPECT_EQ(t.b.line_recognized, line.steps[i].recognized) << line.text << " with " << line.steps[i].v1;
+        }
+    }
+}
