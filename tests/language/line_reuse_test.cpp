@@ -38,7 +38,7 @@ TEST(LineReuse, AProgramLineChangedBetweenTurnsRunsAsChanged) {
         run_turn(t);
         auto& lines = t.b.programs[1].code_lines;
         const std::vector<std::string> after = split_lines(c.after);
-        for (size_t i = 0; i < after.size(); ++i) lines[2 + i] = after[i];
+        for (size_t i = 0; i < after.size(); ++i) lines.set(2 + i, after[i]);
         user_var(t, '1').clear();
         next_line(t, 2);
         run_turn(t);  // a comment is passed over: the line after it runs
@@ -104,7 +104,7 @@ TEST(LineReuse, ErrorClassFollowsTheLineText) {
     one_line_per_turn(t);
     t.program(1, "assign v1 start\n");
     for (const Case& c : cases) {
-        t.b.programs[1].code_lines[2] = c.line;
+        t.b.programs[1].code_lines.set(2, c.line);
         next_line(t, 2);
         run_turn(t);
         EXPECT_EQ(t.b.line_recognized, c.recognized) << c.line;
