@@ -38,8 +38,7 @@ int ProgramIndex::label(std::string_view name) const {
     return it != labels_.end() && it->first == key ? it->second : 0;
 }
 
-void ProgramIndex::follow(const ProgramLines& lines) {
-    if (stamp_ == lines.stamp()) return;
+void ProgramIndex::rebuild(const ProgramLines& lines) {
     stamp_ = lines.stamp();
     flags_.assign(lines.size(), 0);
     labels_.clear();

@@ -29,9 +29,13 @@ public:
     int label(std::string_view name) const;
 
     // Works the index out again when the lines are not the ones it holds.
-    void follow(const ProgramLines& lines);
+    void follow(const ProgramLines& lines) {
+        if (stamp_ != lines.stamp()) rebuild(lines);
+    }
 
 private:
+    void rebuild(const ProgramLines& lines);
+
     static constexpr uint8_t kSkipped = 1, kVariableIf = 2;
     uint64_t stamp_ = 0;  // no lines have stamp 0
     std::vector<uint8_t> flags_;
