@@ -244,7 +244,8 @@ struct Piece {
 struct PreparedLine {
     bool valid = false;
     int depth = 0;             // open blocks when it was prepared
-    uint64_t stamp = 0;        // of the program's lines it was prepared from
+    uint64_t stamp = 0;        // of the program's lines it was last found to fit
+    std::string raw;           // the program line
     std::string top;           // the innermost block's text (depth > 0)
     std::string below;         // the block's under it, for "end if" (depth > 1)
     std::string text;          // folded, joined to the block, operators spaced
@@ -265,9 +266,16 @@ struct PreparedLine {
     // Facts of final_text, or of the last text the line became.
     LineFacts facts;
 
-    bool fits(const UnitProgram& p) const {
-        return valid && depth == p.if_depth && stamp == p.code_lines.stamp() &&
-               (depth == 0 || top == p.if_stack[static_cast<size_t>(depth)]) &&
+    // The line's text is known to be the same while the lines keep their
+    // stamp; with a new stamp (another battle's copy of the same program, a
+    // line changed elsewhere) the text is compared once.
+    bool fits(const UnitProgram& p, const std::string& line) {
+        if (!valid || depth != p.if_depth) return false;
+        if (stamp != p.code_lines.stamp()) {
+            if (raw != line) return false;
+            stamp = p.code_lines.stamp();
+        }
+        return (depth == 0 || top == p.if_stack[static_cast<size_t>(depth)]) &&
                (step != BlockStep::ClosedOne || depth < 2 || below == p.if_stack[static_cast<size_t>(depth - 1)]);
     }
 };
@@ -416,6 +424,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     if (step == BlockStep::ClosedOne && p.if_depth != depth - 1) return;
     kept.depth = depth;
     kept.stamp = p.code_lines.stamp();
+    kept.raw = b.cur_line;
     kept.text = t;
     kept.step = step;
     kept.has_variables = line_text::find_variable_mark(t) != std::string_view::npos;
@@ -435,7 +444,7 @@ Fetched prepare_and_perform(Battle& b) {
     std::string& t = s.text;
     UnitProgram& p = b.program();
     PreparedLine& kept = prepared_line(b.cur_unit, p.line_ptr);
-    const bool reused = kept.fits(p);
+    const bool reused = kept.fits(p, *fetched);
     // cur_line holds the fetched line while anything can fail on the way
     // (the failure hands it over as it was); a kept line without variables
     // only fails in a declaration.
