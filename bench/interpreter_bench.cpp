@@ -114,7 +114,7 @@ struct BenchBattle {
             UnitProgram& p = b.programs[static_cast<size_t>(s)];
             size_t n = 2;  // the loader leaves line 1 empty
             for (const std::string& line : split_lines(kPrograms[(s - 1) % std::size(kPrograms)]))
-                p.code_lines[n++] = line;
+                p.code_lines.set(n++, line);
         }
     }
 

@@ -54,7 +54,7 @@ void insert_command(Battle& b, const std::string& line) {
     }
     const int16_t heat = to_int16(static_cast<double>(b.overheat_level) + 1);
     UnitState& other = b.units[static_cast<size_t>(partner)];
-    prog.code_lines[static_cast<size_t>(prog.line_ptr)] = mid(line, 18);
+    prog.code_lines.set(static_cast<size_t>(prog.line_ptr), mid(line, 18));
     other.heat = heat;
     b.redo = true;  // the stored program changed: reload it for the next battle
     log_event(b, b.cur_unit, " had a successful data link command insertion into " + other.unit_name);

@@ -1,7 +1,9 @@
 #include "config/blob.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "config/settings.h"
 #include "engine/host.h"
@@ -173,13 +175,28 @@ void edit_value(Battle& b, AdvancedSetting& row, const std::string& text) {
     row.value = c.stored;
 }
 
+// The table's rows by key text, in table order for a key named twice:
+// blob.dat is read at every battle start (every round of a match).
+const std::vector<const BlobKey*>& rows_of_key(std::string_view key) {
+    static const auto by_key = [] {
+        std::map<std::string, std::vector<const BlobKey*>, std::less<>> m;
+        for (const BlobKey& k : kBlobKeys) m[k.key].push_back(&k);
+        return m;
+    }();
+    static const std::vector<const BlobKey*> none;
+    const auto it = by_key.find(key);
+    return it == by_key.end() ? none : it->second;
+}
+
 void loadblob_text(Battle& b, const std::string& text) {
     DamageTable& t = b.tables;
     for (const std::string& line : split_lines(text)) {
         const std::string key = trim(mid(line, 11, 10));
+        const std::vector<const BlobKey*>& rows = rows_of_key(key);
+        if (rows.empty()) continue;
         const std::string value = trim(mid(line, 51, 10));
-        for (const BlobKey& k : kBlobKeys) {
-            if (key != k.key) continue;
+        for (const BlobKey* row : rows) {
+            const BlobKey& k = *row;
             const size_t i = static_cast<size_t>(k.index);
             // A value that does not fit its table leaves the entry as it was.
             run_step([&] {

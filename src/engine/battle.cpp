@@ -1,6 +1,7 @@
 #include "engine/battle.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -9,6 +10,12 @@
 #include "util/numtext.h"
 
 namespace zentak {
+
+uint64_t ProgramLines::next_stamp() {
+    // Programs are loaded on several threads at once (match rounds).
+    static std::atomic<uint64_t> counter{1};
+    return counter.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace {
 NullHost& shared_null_host() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/rng.h"
@@ -131,8 +132,66 @@ struct UnitState {
     int32_t team_score = 0;
 };
 
+// The lines of a unit's program, 1..2002 (line 0 unused). They are read
+// freely; every change goes through set(), assign() or edit(), and gets the
+// lines a new stamp, unique in the whole run (a copy gets one of its own).
+// So what the game works out from a program's lines once (how each line is
+// prepared, where its labels are) is known to hold while the stamp is the
+// one it was worked out for.
+class ProgramLines {
+public:
+    ProgramLines() : lines_(kMaxLines + 1), stamp_(next_stamp()) {}
+    ProgramLines(const ProgramLines& o) : lines_(o.lines_), stamp_(next_stamp()) {}
+    ProgramLines(ProgramLines&& o) noexcept : lines_(std::move(o.lines_)), stamp_(next_stamp()) { o.touch(); }
+    ProgramLines& operator=(const ProgramLines& o) {
+        lines_ = o.lines_;
+        touch();
+        return *this;
+    }
+    ProgramLines& operator=(ProgramLines&& o) noexcept {
+        lines_ = std::move(o.lines_);
+        touch();
+        o.touch();
+        return *this;
+    }
+
+    size_t size() const { return lines_.size(); }
+    bool empty() const { return lines_.empty(); }
+    const std::string& operator[](size_t i) const { return lines_[i]; }
+    std::vector<std::string>::const_iterator begin() const { return lines_.begin(); }
+    std::vector<std::string>::const_iterator end() const { return lines_.end(); }
+    const std::vector<std::string>& lines() const { return lines_; }
+    operator const std::vector<std::string>&() const { return lines_; }
+    bool operator==(const ProgramLines& o) const { return lines_ == o.lines_; }
+
+    void set(size_t i, std::string text) {
+        lines_[i] = std::move(text);
+        touch();
+    }
+    // Replaces every line (2,003 of them: line 0 and 1..2002).
+    void assign(std::vector<std::string> lines) {
+        lines_ = std::move(lines);
+        touch();
+    }
+    // For a loader that fills many lines: the lines count as changed now,
+    // so the reference is for filling them at once, not to keep.
+    std::vector<std::string>& edit() {
+        touch();
+        return lines_;
+    }
+
+    uint64_t stamp() const { return stamp_; }
+
+private:
+    static uint64_t next_stamp();
+    void touch() { stamp_ = next_stamp(); }
+
+    std::vector<std::string> lines_;
+    uint64_t stamp_;
+};
+
 struct UnitProgram {
-    std::vector<std::string> code_lines = std::vector<std::string>(kMaxLines + 1);  // 1..2002
+    ProgramLines code_lines;
     int16_t line_ptr = 1;
     std::array<std::string, 51> if_stack{};   // 1..50
     int16_t if_depth = 0;

@@ -176,7 +176,7 @@ std::vector<DecipheredProgram>& deciphered_programs() {
 
 bool read_program(Battle& b, int slot, int c, const std::string& key, int& shown) {
     UnitState& u = b.units[static_cast<size_t>(slot)];
-    std::vector<std::string>& lines = b.programs[static_cast<size_t>(slot)].code_lines;
+    std::vector<std::string>& lines = b.programs[static_cast<size_t>(slot)].code_lines.edit();
     const int cap = std::clamp<int>(b.max_lines, 1, kMaxLines);
 
     auto data = read_file(resolve_path(b.home, u.ai_file), kMaxProgramBytes);
@@ -361,8 +361,8 @@ bool open_ai(Battle& b) {
         // A blank slot ends the list: s stays, so every later pass sees it.
         UnitState& u = b.units[static_cast<size_t>(s)];
         if (!trim(u.ai_file).empty()) {
-            std::vector<std::string>& lines = b.programs[static_cast<size_t>(s)].code_lines;
-            lines.assign(kMaxLines + 1, std::string());
+            ProgramLines& lines = b.programs[static_cast<size_t>(s)].code_lines;
+            lines.assign(std::vector<std::string>(kMaxLines + 1));
             list_label += "\r\n" + lower(u.ai_file);
             host.set_text(UiText::LoadList, list_label);
 

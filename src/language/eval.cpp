@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "language/line_text.h"
 #include "util/failure.h"
 #include "util/numtext.h"
 #include "util/text.h"
@@ -311,7 +312,9 @@ struct Evaluator {
 
 }  // namespace
 
-bool eval_expression(Battle& b, const std::string& text, double& value) {
+namespace {
+
+bool evaluate(Battle& b, const std::string& text, double& value) {
     Evaluator e(b, text);
     e.next_token();
     double v = e.parse(1);
@@ -319,6 +322,42 @@ bool eval_expression(Battle& b, const std::string& text, double& value) {
     if (e.eval_failed) return false;
     value = v;
     return true;
+}
+
+// Results of expressions met before. An expression's value depends on its
+// text alone, unless it draws random numbers; programs evaluate the same few
+// texts again and again (positions and headings change slowly).
+struct KeptResult {
+    std::string text;
+    bool ok = false;
+    double value = 0;
+};
+
+uint64_t text_hash(std::string_view text) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+bool eval_expression(Battle& b, const std::string& text, double& value) {
+    if (line_text::has_nocase(text, "rnd")) return evaluate(b, text, value);
+    thread_local std::array<KeptResult, 512> kept;
+    KeptResult& k = kept[text_hash(text) % kept.size()];
+    if (k.text != text) {
+        // A failure that abandons the line (an overflow) throws and keeps nothing.
+        double v = 0;
+        const bool ok = evaluate(b, text, v);
+        k.text = text;
+        k.ok = ok;
+        k.value = v;
+    }
+    if (k.ok) value = k.value;
+    return k.ok;
 }
 
 }  // namespace zentak

@@ -14,6 +14,7 @@
 #include "engine/host.h"
 #include "engine/services.h"
 #include "language/eval.h"
+#include "language/program_index.h"
 #include "language/unit_commands.h"
 #include "language/variables.h"
 #include "util/failure.h"
@@ -214,20 +215,7 @@ Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
 // ------------------------------------------------------------ jumps and subroutines
 
 // The first line (1..2000) whose trimmed text is the label followed by ":".
-int find_label(const Battle& b, std::string_view name) {
-    const auto& lines = b.programs[static_cast<size_t>(b.cur_unit)].code_lines;
-    if (lines.empty()) return 0;
-    const size_t last = std::min<size_t>(2000, lines.size() - 1);
-    const auto& lt = line_text::lower_table();
-    for (size_t i = 1; i <= last; ++i) {
-        const std::string_view t = trim_view(lines[i]);
-        if (t.size() != name.size() + 1 || t.back() != ':') continue;
-        size_t k = 0;
-        while (k < name.size() && line_text::lower_fast(lt, t[k]) == line_text::lower_fast(lt, name[k])) ++k;
-        if (k == name.size()) return static_cast<int>(i);
-    }
-    return 0;
-}
+int find_label(const Battle& b, std::string_view name) { return program_index(b, b.cur_unit).label(name); }
 
 Flow cmd_goto(Battle& b, LineState&, std::string_view line) {
     b.line_recognized = 1;
@@ -623,15 +611,6 @@ LineMarks marks_of(std::string_view line) {
     return m;
 }
 
-// The next program line uses a variable in a plain "if" ("if ~v1 > 3"). The
-// line is read as written, so only the lower-case "if" counts.
-bool variable_if(std::string_view next) {
-    for (size_t at = line_text::find_variable_mark(next); at != std::string_view::npos;
-         at = line_text::find_variable_mark(next, at + 1))
-        if (at >= 3 && next.substr(at - 3, 3) == "if ") return true;
-    return false;
-}
-
 // Error classes of the final line; later rules win.
 void classify(Battle& b, const LineFacts& facts) {
     const std::string_view line = b.cur_line;
@@ -643,9 +622,8 @@ void classify(Battle& b, const LineFacts& facts) {
     if (t == "end if") cls = 1;
     if (m.has_if) cls = m.then ? 1 : 2;
     const UnitProgram& p = b.program();
-    if (p.line_ptr >= 1 && static_cast<size_t>(p.line_ptr) < p.code_lines.size() &&
-        variable_if(p.code_lines[static_cast<size_t>(p.line_ptr)]))
-        cls = 3;
+    // The next program line (or the jump's target) uses a variable in a plain "if".
+    if (p.line_ptr >= 1 && program_index(b, b.cur_unit).variable_if(static_cast<size_t>(p.line_ptr))) cls = 3;
     if (m.iff_code || m.end_if) cls = 1;
     b.line_recognized = cls;
 

@@ -107,7 +107,7 @@ CheckReport check_program(const std::string& home, const std::string& text, int 
 
     // Stored as the loader stores a file: line 1 is the writer's empty line,
     // the player's first line is line 2.
-    std::vector<std::string>& lines = b.programs[1].code_lines;
+    std::vector<std::string>& lines = b.programs[1].code_lines.edit();
     lines.assign(kMaxLines + 1, std::string());
     size_t n = 2;
     for (const std::string& line : split_lines(to_crlf(text))) {

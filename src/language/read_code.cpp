@@ -10,6 +10,7 @@
 #include "engine/services.h"
 #include "language/interpreter.h"
 #include "language/line_text.h"
+#include "language/program_index.h"
 #include "language/variables.h"
 #include "util/failure.h"
 #include "util/numtext.h"
@@ -40,15 +41,6 @@ using line_text::has_nocase;
 using line_text::same_nocase;
 using line_text::starts_nocase;
 using line_text::trim_view;
-
-// A blank line, or a comment (first non-blank character ";").
-bool skipped_line(std::string_view line) {
-    for (char c : line) {
-        if (c == ' ') continue;
-        return c == ';';
-    }
-    return true;
-}
 
 // Tabs become blanks (when asked) and every run of blanks one blank.
 void fold_blanks(const std::string& in, std::string& out, bool tabs) {
@@ -221,15 +213,15 @@ Fetched fetch(Battle& b, const std::string*& fetched) {
     b.line_recognized = 0;
     const int last = static_cast<int>(p.code_lines.size()) - 1;  // 2002
     if (last < 2) return Fetched::Idle;
+    const ProgramIndex& index = program_index(b, b.cur_unit);
     for (int looked = 0;; ++looked) {
         if (p.line_ptr >= kMaxLines || p.line_ptr >= last || p.line_ptr < 1) {
             p.line_ptr = 1;
             empty_blocks(p);
         }
         if (looked >= kMaxLines - 1) return Fetched::Idle;  // every line 1..2001 seen
-        const std::string& line = p.code_lines[static_cast<size_t>(p.line_ptr)];
-        if (!skipped_line(line)) {
-            fetched = &line;
+        if (!index.skipped(static_cast<size_t>(p.line_ptr))) {
+            fetched = &p.code_lines[static_cast<size_t>(p.line_ptr)];
             return Fetched::Line;
         }
         ++p.line_ptr;
@@ -252,6 +244,7 @@ struct Piece {
 struct PreparedLine {
     bool valid = false;
     int depth = 0;             // open blocks when it was prepared
+    uint64_t stamp = 0;        // of the program's lines it was last found to fit
     std::string raw;           // the program line
     std::string top;           // the innermost block's text (depth > 0)
     std::string below;         // the block's under it, for "end if" (depth > 1)
@@ -273,9 +266,16 @@ struct PreparedLine {
     // Facts of final_text, or of the last text the line became.
     LineFacts facts;
 
-    bool fits(const UnitProgram& p, const std::string& line) const {
-        return valid && depth == p.if_depth && raw == line &&
-               (depth == 0 || top == p.if_stack[static_cast<size_t>(depth)]) &&
+    // The line's text is known to be the same while the lines keep their
+    // stamp; with a new stamp (another battle's copy of the same program, a
+    // line changed elsewhere) the text is compared once.
+    bool fits(const UnitProgram& p, const std::string& line) {
+        if (!valid || depth != p.if_depth) return false;
+        if (stamp != p.code_lines.stamp()) {
+            if (raw != line) return false;
+            stamp = p.code_lines.stamp();
+        }
+        return (depth == 0 || top == p.if_stack[static_cast<size_t>(depth)]) &&
                (step != BlockStep::ClosedOne || depth < 2 || below == p.if_stack[static_cast<size_t>(depth - 1)]);
     }
 };
@@ -423,6 +423,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     if (depth < 0 || depth > kMaxBlocks) return;
     if (step == BlockStep::ClosedOne && p.if_depth != depth - 1) return;
     kept.depth = depth;
+    kept.stamp = p.code_lines.stamp();
     kept.raw = b.cur_line;
     kept.text = t;
     kept.step = step;

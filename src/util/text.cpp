@@ -102,19 +102,20 @@ std::string fit(std::string_view s, long n) {
 }
 
 std::vector<std::string> split_lines(std::string_view text) {
+    // Each line is cut out whole (the files read at every battle start are
+    // split here): a line ends at LF, a CR before it is dropped, and a last
+    // line without LF counts unless it is empty (or only a CR).
     std::vector<std::string> lines;
-    std::string cur;
-    for (char c : text) {
-        if (c == '\n') {
-            if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-            lines.push_back(std::move(cur));
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        const bool last = end == std::string_view::npos;
+        if (last) end = text.size();
+        size_t cut = end;
+        if (cut > from && text[cut - 1] == '\r') --cut;
+        if (!last || cut > from) lines.emplace_back(text.substr(from, cut - from));
+        from = end + 1;
     }
-    if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-    if (!cur.empty()) lines.push_back(std::move(cur));
     return lines;
 }
 

@@ -134,7 +134,7 @@ TEST(DataLink, CommandInsertionReplacesThePartnersNextLine) {
 
         auto after = t.b.programs[2].code_lines;
         EXPECT_EQ(after[static_cast<size_t>(c.line_ptr)], " fire weapon");
-        after[static_cast<size_t>(c.line_ptr)] = before[static_cast<size_t>(c.line_ptr)];
+        after.set(static_cast<size_t>(c.line_ptr), before[static_cast<size_t>(c.line_ptr)]);
         EXPECT_EQ(after, before);  // no other line changed
         EXPECT_EQ(t.b.programs[2].line_ptr, c.line_ptr);
         EXPECT_EQ(t.unit(2).heat, 31);

@@ -585,7 +585,7 @@ TEST(MapAndProgram, UnitOnItsStartLetterScansTheFlagBesideIt) {
     EXPECT_EQ(t.cell(6, 5), kFlag);
     EXPECT_EQ(t.cell(8, 9), kMine);
     UnitProgram& p = t.b.programs[1];
-    p.code_lines[2] = "scan perimeter";
+    p.code_lines.set(2, "scan perimeter");
     p.line_ptr = 1;
     t.b.cur_unit = 1;
     read_code(t.b);

@@ -351,7 +351,7 @@ TEST(OpenAi, BlankSlotStopsTheLoad) {
     f.save("one.ai", "name One");
     f.save("three.ai", "name Three");
     f.slots({"one.ai", "", "three.ai"});
-    f.b.programs[3].code_lines[2] = "left from before";
+    f.b.programs[3].code_lines.set(2, "left from before");
     ASSERT_TRUE(open_ai(f.b));
     EXPECT_EQ(f.b.unit_count, 1);
     EXPECT_EQ(f.line(1, 2), "name One");
@@ -398,7 +398,7 @@ TEST(OpenAi, KeyedHeaderAloneIsAnEmptyProgram) {
     Folder f;
     f.write("empty.ai", "<v4ai>\r\n");
     f.slots({"empty.ai"});
-    f.b.programs[1].code_lines[2] = "old";
+    f.b.programs[1].code_lines.set(2, "old");
     ASSERT_TRUE(open_ai(f.b));
     for (int n = 1; n <= kMaxLines; ++n) ASSERT_EQ(f.line(1, n), "") << n;
     EXPECT_EQ(f.b.unit_count, 1);

@@ -38,7 +38,7 @@ TEST(LineReuse, AProgramLineChangedBetweenTurnsRunsAsChanged) {
         run_turn(t);
         auto& lines = t.b.programs[1].code_lines;
         const std::vector<std::string> after = split_lines(c.after);
-        for (size_t i = 0; i < after.size(); ++i) lines[2 + i] = after[i];
+        for (size_t i = 0; i < after.size(); ++i) lines.set(2 + i, after[i]);
         user_var(t, '1').clear();
         next_line(t, 2);
         run_turn(t);  // a comment is passed over: the line after it runs
@@ -104,7 +104,7 @@ TEST(LineReuse, ErrorClassFollowsTheLineText) {
     one_line_per_turn(t);
     t.program(1, "assign v1 start\n");
     for (const Case& c : cases) {
-        t.b.programs[1].code_lines[2] = c.line;
+        t.b.programs[1].code_lines.set(2, c.line);
         next_line(t, 2);
         run_turn(t);
         EXPECT_EQ(t.b.line_recognized, c.recognized) << c.line;
@@ -173,5 +173,28 @@ TEST(LineReuse, AnEndIfLineJoinsWhicheverBlockItUncovers) {
         EXPECT_TRUE(p.if_stack[2].empty());
         EXPECT_TRUE(watched(t.b, c.line)) << t.b.watch_text;
         EXPECT_EQ(watched(t.b, ">>> condition met executing command: end if"), c.holds) << c.below;
+    }
+}
+
+TEST(LineReuse, JumpsFollowLabelsAsTheLinesChange) {
+    // Labels are looked up in an index of the program; a changed line (as a
+    // data link changes one) moves, adds or removes a label at once.
+    TestBattle t;
+    one_line_per_turn(t);
+    t.program(1, "goto target\nfirst:\ntarget:\n");  // lines 2, 3, 4
+    struct Step { int line; const char* text; int16_t next; };
+    const Step steps[] = {
+        {0, "", 4},               // as loaded
+        {3, "TARGET:", 3},        // an earlier line with the label wins, letter case aside
+        {3, "first:", 4},
+        {4, "  target:  ", 4},    // blanks around a label do not matter
+        {4, "target: x", 3},      // no longer a label: the jump is not made
+        {5, "target:", 5},
+    };
+    for (const Step& s : steps) {
+        if (s.line != 0) t.b.programs[1].code_lines.set(static_cast<size_t>(s.line), s.text);
+        next_line(t, 2);
+        run_turn(t);
+        EXPECT_EQ(t.b.programs[1].line_ptr, s.next) << s.line << " " << s.text;
     }
 }

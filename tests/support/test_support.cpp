@@ -80,13 +80,13 @@ void TestBattle::place(int slot, int x, int y, int heading) {
 
 void TestBattle::program(int slot, const std::string& text) {
     UnitProgram& p = b.programs[static_cast<size_t>(slot)];
-    std::fill(p.code_lines.begin(), p.code_lines.end(), std::string());
-    auto lines = split_lines(text);
+    std::vector<std::string> program(kMaxLines + 1);
     size_t n = 2;
-    for (const auto& line : lines) {
+    for (const auto& line : split_lines(text)) {
         if (n > static_cast<size_t>(kMaxLines)) break;
-        p.code_lines[n++] = line;
+        program[n++] = line;
     }
+    p.code_lines.assign(std::move(program));
     p.line_ptr = 1;
 }
 

@@ -1,0 +1,72 @@
+#include "language/program_index.h"
+
+#include <algorithm>
+#include <array>
+
+#include "language/line_text.h"
+
+namespace zentak {
+
+bool skipped_line(std::string_view line) {
+    for (char c : line) {
+        if (c == ' ') continue;
+        return c == ';';
+    }
+    return true;
+}
+
+bool variable_if(std::string_view line) {
+    for (size_t at = line_text::find_variable_mark(line); at != std::string_view::npos;
+         at = line_text::find_variable_mark(line, at + 1))
+        if (at >= 3 && line.substr(at - 3, 3) == "if ") return true;
+    return false;
+}
+
+namespace {
+void lower_into(std::string& out, std::string_view text) {
+    out.assign(text);
+    const auto& lt = line_text::lower_table();
+    for (char& c : out) c = line_text::lower_fast(lt, c);
+}
+}  // namespace
+
+int ProgramIndex::label(std::string_view name) const {
+    thread_local std::string key;
+    lower_into(key, name);
+    const auto it = std::lower_bound(labels_.begin(), labels_.end(), key,
+                                     [](const auto& entry, const std::string& k) { return entry.first < k; });
+    return it != labels_.end() && it->first == key ? it->second : 0;
+}
+
+void ProgramIndex::rebuild(const ProgramLines& lines) {
+    stamp_ = lines.stamp();
+    flags_.assign(lines.size(), 0);
+    labels_.clear();
+    const size_t last_label_line = lines.empty() ? 0 : std::min<size_t>(2000, lines.size() - 1);
+    std::string key;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (skipped_line(line)) flags_[i] |= kSkipped;
+        if (zentak::variable_if(line)) flags_[i] |= kVariableIf;
+        if (i < 1 || i > last_label_line) continue;
+        const std::string_view t = trim_view(line);
+        if (t.empty() || t.back() != ':') continue;
+        lower_into(key, t.substr(0, t.size() - 1));
+        labels_.emplace_back(key, static_cast<int>(i));
+    }
+    // By name, and for a name that stands on several lines the first line.
+    std::stable_sort(labels_.begin(), labels_.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    labels_.erase(std::unique(labels_.begin(), labels_.end(),
+                              [](const auto& x, const auto& y) { return x.first == y.first; }),
+                  labels_.end());
+}
+
+const ProgramIndex& program_index(const Battle& b, int slot) {
+    thread_local std::array<ProgramIndex, kMaxUnits + 1> kept;
+    const size_t s = slot >= 1 && slot <= kMaxUnits ? static_cast<size_t>(slot) : 0;
+    kept[s].follow(b.programs[s].code_lines);
+    return kept[s];
+}
+
+}  // namespace zentak
