@@ -7,6 +7,9 @@
 #include <optional>
 #include <thread>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "arena/map.h"
 #include "cli/commands.h"
@@ -47,6 +50,13 @@ void show_progress(int64_t done, int64_t total) {
 }  // namespace
 
 int cmd_match(const Args& args) {
+#ifdef __GLIBC__
+    // Every round builds and frees a battle of a few hundred kilobytes; the
+    // memory is kept for the next round instead of being handed back to the
+    // system and faulted in again (which cost more than the battles' setup).
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+#endif
     auto bad = [](const std::string& problem) { return usage_error("match", kMatchUsage, problem); };
     std::vector<std::string> files;
     std::string home, map;

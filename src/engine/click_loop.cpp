@@ -92,8 +92,13 @@ void setup_follow_and_label(Battle& b) {
 
 void setup_grass(Battle& b) {
     // The battle picture is drawn without the editor's grid; a missing file
-    // simply leaves the old picture.
-    copy_file_over(resolve_path(b.home, "nogrid.bmp"), resolve_path(b.home, "grass.bmp"));
+    // simply leaves the old picture. A picture that is already the same is
+    // not written again (matches and tournaments start thousands of battles).
+    const std::string from = resolve_path(b.home, "nogrid.bmp"), to = resolve_path(b.home, "grass.bmp");
+    const auto picture = read_file(from);
+    if (!picture) return;
+    if (const auto now = read_file(to); now && *now == *picture) return;
+    write_file_atomic(to, *picture);
 }
 
 void setup_screens(Battle& b) {
