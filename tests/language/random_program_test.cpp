@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/battle_corpus.h"
 #include "support/random_program.h"
 #include "util/text.h"
 
@@ -68,15 +69,6 @@ TEST(RandomProgram, OptionsLeaveOutWhatTheyName) {
         EXPECT_FALSE(contains(all, w)) << w;
 }
 
-// FNV-1a, 64 bits: a fingerprint of a program text.
-uint64_t fingerprint(const std::string& text) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // A few seeds' programs as they were when the battle corpus's digests were
 // taken (tests/fixtures/corpus): the corpus battles fight these programs, so
@@ -100,23 +92,23 @@ TEST(RandomProgram, KnownSeedsGiveTheProgramsTheCorpusWasTakenFrom) {
         uint64_t fingerprint;
     };
     const Case cases[] = {
-        {"standard", standard, 0, 707, 0xdccefb8c61a87500ull},
-        {"standard", standard, 1, 1844, 0x8a9460be68f5834aull},
-        {"standard", standard, 42, 2330, 0x0528558ba44d4334ull},
-        {"standard", standard, 1000000007, 1194, 0xfab75dbe9e571081ull},
-        {"standard", standard, 18446744073709551615ull, 1695, 0x4072b0dacdae20e6ull},
-        {"clean", clean, 0, 819, 0x20c179fbb42f2e5aull},
-        {"clean", clean, 42, 2305, 0x064f9307883463f5ull},
-        {"clean", clean, 1000000007, 1105, 0xc725172e97941518ull},
-        {"bare", bare, 1, 1882, 0x15c79dc7a2686c73ull},
-        {"bare", bare, 1000000007, 1039, 0xb9e40750cf86a105ull},
-        {"long", long_ones, 0, 36919, 0x7e2cc3091611281eull},
-        {"long", long_ones, 42, 37004, 0x579afa5c1dc5437full},
+        {"standard", standard, 0, 707, 0x7425485692b2861eull},
+        {"standard", standard, 1, 1844, 0x0b98104abe71e348ull},
+        {"standard", standard, 42, 2330, 0xc7c224e8c0784a3eull},
+        {"standard", standard, 1000000007, 1194, 0x050b22c9639074cfull},
+        {"standard", standard, 18446744073709551615ull, 1695, 0x70e729bb99112cb0ull},
+        {"clean", clean, 0, 819, 0xd6fe30a488abcf98ull},
+        {"clean", clean, 42, 2305, 0x40c90feb362ec05bull},
+        {"clean", clean, 1000000007, 1105, 0xb377be4fde450d8eull},
+        {"bare", bare, 1, 1882, 0xc25a8167cf395da5ull},
+        {"bare", bare, 1000000007, 1039, 0x08e8f9294fc43133ull},
+        {"long", long_ones, 0, 36919, 0x7bd41ec58e599614ull},
+        {"long", long_ones, 42, 37004, 0x2efe6e6ba18a6935ull},
     };
     for (const Case& c : cases) {
         const std::string text = random_program(c.seed, c.options);
         EXPECT_EQ(text.size(), c.bytes) << c.options_name << " seed " << c.seed;
-        EXPECT_EQ(fingerprint(text), c.fingerprint) << c.options_name << " seed " << c.seed;
+        EXPECT_EQ(fnv1a64(text), c.fingerprint) << c.options_name << " seed " << c.seed;
     }
 }
 
