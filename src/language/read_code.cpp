@@ -247,7 +247,7 @@ struct PreparedLine {
     uint64_t stamp = 0;        // of the program's lines it was last found to fit
     std::string raw;           // the program line
     std::string top;           // the innermost block's text (depth > 0)
-    std::string below;         // the block's under it, for "end if" (depth > 1)
+    std::string below;         // the block under it, for "end if" (depth > 1)
     std::string text;          // folded, joined to the block, operators spaced
     BlockStep step = BlockStep::Kept;
     std::string block_text;    // the text of the block it opens
@@ -429,6 +429,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     kept.step = step;
     kept.has_variables = line_text::find_variable_mark(t) != std::string_view::npos;
     if (kept.has_variables) {
+        kept.final_text.clear();  // made anew every time from the values
         find_pieces(kept);
     } else {
         final_line(kept.final_text, t);
@@ -492,11 +493,11 @@ Fetched prepare_and_perform(Battle& b) {
         else
             do_action(b, facts_for_text(kept.facts, b.cur_line));
         return Fetched::Line;
-    } else {
-        if (reused) t.assign(kept.text);
-        substitute(b, t, s);
-        declarations(b, t);
     }
+    // The whole way, for a line that is not kept or not cut into pieces.
+    if (reused) t.assign(kept.text);
+    substitute(b, t, s);
+    declarations(b, t);
     final_line(b.cur_line, t);
     if (kept.valid) {
         do_action(b, facts_for_text(kept.facts, b.cur_line));
