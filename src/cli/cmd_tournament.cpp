@@ -11,6 +11,7 @@
 #include "config/settings.h"
 #include "config/tournament.h"
 #include "engine/host.h"
+#include "engine/script3d.h"
 #include "engine/services.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -88,7 +89,17 @@ int cmd_tournament(const Args& args) {
             std::fflush(stderr);
         };
     std::vector<std::string> unwritten;
+    // Each battle's 3D script replaces the one before it, so only the last
+    // battle's is left in the file: the scripts are kept in memory and the
+    // last one written at the end (megabytes a battle otherwise). A 3D
+    // recording of every battle is copied from the file, so it keeps it.
+    const bool script_at_end = !b.settings.save_3d;
+    if (script_at_end) b.script_sink = ScriptSink::Memory;
     run_tournament(b, group, on_terminal ? &progress : nullptr);
+    if (script_at_end && !b.script_buffer.empty()) {
+        const std::string path = resolve_path(b.home, kScriptFile);
+        if (!write_file_atomic(path, b.script_buffer)) unwritten.push_back(path);
+    }
     // A group whose map or programs could not be loaded ended the chain;
     // files a group could not write (the contest file) are named after the log.
     for (size_t i = before; i < host.messages.size(); ++i) {

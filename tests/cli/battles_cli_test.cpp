@@ -205,5 +205,37 @@ TEST(CliTournament, EntriesFightItOutAndTheLogIsPrinted) {
     EXPECT_EQ(missing.err, "zentak-cli: ghost.ai: A.I. file not found\n");
 }
 
+// The log shows the last battle first; the 3D script left in the program
+// folder is that battle's: the same final scores.
+TEST(CliTournament, TheScriptLeftBehindIsTheLastBattles) {
+    const std::string home = battle_home("cli-tour-script");
+    write_file_atomic(home + "/loadlist.dat", "Default_Map=open.map\r\n");
+    Result r = cli("tournament hunter.ai sitter.ai pacer.ai hunter.ai --seed 4 --home " + home);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Scores of the log's first battle: the numbers after "Score:" up to the next battle.
+    std::vector<long> logged;
+    const size_t next = r.out.find("Tournament Battle:", 1);
+    const std::string first = r.out.substr(0, next);
+    for (size_t at = first.find("Score:"); at != std::string::npos; at = first.find("Score:", at + 1))
+        logged.push_back(std::strtol(first.c_str() + at + 6, nullptr, 10));
+    // Scores of the script: the last number of each line after "final scores:".
+    Result script = cli("script " + home + "/3DBattle.dat");
+    ASSERT_EQ(script.status, 0) << script.err;
+    std::vector<long> scripted;
+    bool in_scores = false;
+    for (const std::string& line : split_lines(script.out)) {
+        if (line == "final scores:") {
+            in_scores = true;
+        } else if (in_scores) {
+            const size_t blank = line.find_last_of(' ');
+            scripted.push_back(std::strtol(line.c_str() + blank + 1, nullptr, 10));
+        }
+    }
+    ASSERT_GE(logged.size(), 2u) << r.out;
+    std::sort(logged.begin(), logged.end());
+    std::sort(scripted.begin(), scripted.end());
+    EXPECT_EQ(scripted, logged) << r.out << script.out;
+}
+
 }  // namespace
 }  // namespace zentak
