@@ -112,16 +112,14 @@ namespace {
 // The last cell asked for per slot: cells are asked for several times a
 // line, for positions that change only when a unit moves. The answer
 // depends on nothing but the four numbers of the key, so it holds in any
-// battle.
+// battle. A key holds a cell size, which is never 0, so key 0 is "none yet".
 struct KeptCell {
-    bool valid = false;
     uint64_t key = 0;
     Cell cell{0, 0};
 };
 thread_local std::array<KeptCell, kMaxUnits + 2> kept_cells;
 
 [[gnu::noinline]] Cell find_cell(KeptCell& k, uint64_t key, const UnitState& u, const Battle& b) {
-    k.valid = true;
     k.key = key;
     k.cell = {nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
     return k.cell;
@@ -136,11 +134,9 @@ Cell cell_of(const Battle& b, int slot) {
                          static_cast<uint64_t>(static_cast<uint16_t>(b.cell_w)) << 32 |
                          static_cast<uint64_t>(static_cast<uint16_t>(b.cell_h)) << 48;
     KeptCell& k = kept_cells[static_cast<size_t>(slot) < kept_cells.size() ? static_cast<size_t>(slot) : 0];
-    if (k.valid && k.key == key) return k.cell;
+    if (k.key == key) return k.cell;
     return find_cell(k, key, u, b);
 }
-
-
 
 int marked_slot(const Battle& b) {
     // The setup screen's own form, a plain number of a few digits, is read

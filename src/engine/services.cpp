@@ -66,8 +66,10 @@ void savemove_long(Battle& b, std::string_view type, long long id, std::string_v
 }  // namespace
 
 namespace {
-// Puts one record at o (room for 96 characters) and returns its end.
-char* put_record(char* o, std::string_view type, long long id, std::string_view action, long long x, long long y) {
+// Puts one record at o (room for 96 characters) and returns its end. Inlined
+// into its callers: the status records call it for every unit every click.
+[[gnu::always_inline]] inline char* put_record(char* o, std::string_view type, long long id, std::string_view action,
+                                               long long x, long long y) {
     o = std::copy(type.begin(), type.end(), o);
     *o++ = ' ';
     o = put_field(o, id);
@@ -109,24 +111,10 @@ void savemove(Battle& b, std::string_view type, long long id, std::string_view a
 
 void savemove_status(Battle& b, long long id, std::string_view actions, const long long* values) {
     if (!writes_script(b) || !fits16(id) || actions.size() > 8) return;
-    char buf[8 * 32];
+    char buf[8 * 96];
     char* o = buf;
-    for (size_t i = 0; i < actions.size(); ++i) {
-        if (!fits16(values[i])) continue;
-        // As put_record writes "S", id, the action, x = 0 and the value.
-        *o++ = 'S';
-        *o++ = ' ';
-        o = put_field(o, id);
-        *o++ = ' ';
-        *o++ = actions[i];
-        *o++ = ' ';
-        *o++ = '0';
-        *o++ = ' ';
-        *o++ = ' ';
-        o = put_field(o, values[i]);
-        *o++ = '\r';
-        *o++ = '\n';
-    }
+    for (size_t i = 0; i < actions.size(); ++i)
+        if (fits16(values[i])) o = put_record(o, "S", id, actions.substr(i, 1), 0, values[i]);
     b.script_buffer.append(buf, static_cast<size_t>(o - buf));
     flush_when_full(b);
 }
@@ -271,10 +259,18 @@ std::string mask_password(const std::string& line) {
 }
 }  // namespace
 
+namespace {
+// Only a unit in debug mode has its lines recorded; for every other the
+// line is not even put together (the watch hears of every scan).
+bool watching(const Battle& b) {
+    return b.cur_unit >= 1 && b.cur_unit <= kMaxUnits && b.units[static_cast<size_t>(b.cur_unit)].debug_on == 1;
+}
+}  // namespace
+
 void recordit(Battle& b) {
     // Every test only decides whether to record; the cheapest come first,
     // because the watch is told of every scan of every unit.
-    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits || b.unit().debug_on != 1) return;
+    if (!watching(b)) return;
     if (b.cur_unit != marked_slot(b)) return;
     if (trim_view(b.watch_line) == ">>> condition met executing command:") return;
     const std::string_view cl = trim_view(b.cur_line);
@@ -290,14 +286,6 @@ void recordit(Battle& b) {
     }
     b.watch_text += entry;
 }
-
-namespace {
-// Only a unit in debug mode has its lines recorded; for every other the
-// line is not even put together (the watch hears of every scan).
-bool watching(const Battle& b) {
-    return b.cur_unit >= 1 && b.cur_unit <= kMaxUnits && b.units[static_cast<size_t>(b.cur_unit)].debug_on == 1;
-}
-}  // namespace
 
 void watch(Battle& b, std::string_view line) {
     if (!watching(b)) return;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -333,21 +334,12 @@ struct KeptResult {
     double value = 0;
 };
 
-uint64_t text_hash(std::string_view text) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (const char c : text) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 }  // namespace
 
 bool eval_expression(Battle& b, const std::string& text, double& value) {
     if (line_text::has_nocase(text, "rnd")) return evaluate(b, text, value);
     thread_local std::array<KeptResult, 512> kept;
-    KeptResult& k = kept[text_hash(text) % kept.size()];
+    KeptResult& k = kept[std::hash<std::string_view>{}(text) % kept.size()];
     if (k.text != text) {
         // A failure that abandons the line (an overflow) throws and keeps nothing.
         double v = 0;

@@ -708,10 +708,10 @@ void run_line(Battle& b, LineFacts& facts) {
 void find_line_facts(std::string_view text, LineFacts& f) {
     f.text.assign(text);
     const std::string_view t = trim_view(text);
-    f.candidates = &rows_for(t);
+    f.found = true;
     f.matched.clear();
     size_t prefix = 4;  // the candidates are chosen by the first and fourth characters
-    for (const uint8_t i : *f.candidates) {
+    for (const uint8_t i : rows_for(t)) {
         if (matches(kChain[i], t)) f.matched.push_back(i);
         if (kChain[i].match != Match::Anywhere) prefix = std::max(prefix, kChain[i].text.size());
     }
@@ -728,7 +728,7 @@ void find_line_facts(std::string_view text, LineFacts& f) {
 }
 
 LineFacts& facts_for_text(LineFacts& f, const std::string& text) {
-    if (f.candidates != nullptr) {
+    if (f.found) {
         if (f.text == text) return f;
         const size_t k = f.number_from;
         if (k != 0 && text.size() > k && text.compare(0, k, f.text, 0, k) == 0 &&

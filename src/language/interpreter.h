@@ -24,7 +24,7 @@ struct LineMarks {
 // unit and is done afresh every time.
 struct LineFacts {
     std::string text;                                   // the text these facts are of
-    const std::vector<uint8_t>* candidates = nullptr;   // rows worth testing; null until found
+    bool found = false;                                 // false until found for a text
     std::vector<uint8_t> matched;                       // rows the text matches, in chain order
     bool password = false;                              // holds "password"
     bool weapon = false;                                // may be a weapon's line

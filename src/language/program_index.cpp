@@ -22,17 +22,10 @@ bool variable_if(std::string_view line) {
     return false;
 }
 
-namespace {
-void lower_into(std::string& out, std::string_view text) {
-    out.assign(text);
-    const auto& lt = line_text::lower_table();
-    for (char& c : out) c = line_text::lower_fast(lt, c);
-}
-}  // namespace
-
 int ProgramIndex::label(std::string_view name) const {
-    thread_local std::string key;
-    lower_into(key, name);
+    thread_local std::string key;  // kept: a jump allocates nothing
+    key.assign(name);
+    lower_in_place(key);
     const auto it = std::lower_bound(labels_.begin(), labels_.end(), key,
                                      [](const auto& entry, const std::string& k) { return entry.first < k; });
     return it != labels_.end() && it->first == key ? it->second : 0;
@@ -43,7 +36,6 @@ void ProgramIndex::rebuild(const ProgramLines& lines) {
     flags_.assign(lines.size(), 0);
     labels_.clear();
     const size_t last_label_line = lines.empty() ? 0 : std::min<size_t>(2000, lines.size() - 1);
-    std::string key;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (skipped_line(line)) flags_[i] |= kSkipped;
@@ -51,8 +43,7 @@ void ProgramIndex::rebuild(const ProgramLines& lines) {
         if (i < 1 || i > last_label_line) continue;
         const std::string_view t = trim_view(line);
         if (t.empty() || t.back() != ':') continue;
-        lower_into(key, t.substr(0, t.size() - 1));
-        labels_.emplace_back(key, static_cast<int>(i));
+        labels_.emplace_back(lower(t.substr(0, t.size() - 1)), static_cast<int>(i));
     }
     // By name, and for a name that stands on several lines the first line.
     std::stable_sort(labels_.begin(), labels_.end(),

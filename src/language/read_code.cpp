@@ -228,11 +228,6 @@ Fetched fetch(Battle& b, const std::string*& fetched) {
     }
 }
 
-// Preparing a line up to the substitution of variables depends only on its
-// text and on the block it joins, and programs run the same lines over and
-// over: so the result is kept per program line and used again while the line,
-// the number of open blocks and the innermost block's text are unchanged.
-// Lines that close blocks are prepared afresh every time.
 // A stretch of the prepared text followed by a variable, for lines whose
 // substitution is a few appends.
 struct Piece {
@@ -241,6 +236,12 @@ struct Piece {
     VariableRef variable;
 };
 
+// Preparing a line up to the substitution of variables depends only on its
+// text and on the block it joins, and programs run the same lines over and
+// over: so the result is kept per program line and used again while the line,
+// the number of open blocks and the innermost block's text (for "end if" also
+// the block under it) are unchanged; what the line did to the blocks is done
+// again.
 struct PreparedLine {
     bool valid = false;
     int depth = 0;             // open blocks when it was prepared
@@ -254,7 +255,7 @@ struct PreparedLine {
     bool has_variables = false;
     std::string final_text;    // trimmed and lower case (no variables)
     // With variables: the text as stretches and variables, when substituting
-    // cannot fail and the line cannot be a declaration.
+    // cannot fail and the line cannot be a declaration (never without).
     bool pieced = false;
     std::vector<Piece> pieces;
     uint32_t tail_from = 0;    // the stretch after the last variable
@@ -303,7 +304,6 @@ void final_line(std::string& out, const std::string& t) {
 // may hold (substituting it fails) or one whose first word could make it a
 // declaration.
 void find_pieces(PreparedLine& kept) {
-    kept.pieced = false;
     kept.pieces.clear();
     const std::string& t = kept.text;
     const std::string_view tv = trim_view(t);
@@ -313,7 +313,6 @@ void find_pieces(PreparedLine& kept) {
     const size_t mark = line_text::find_variable_mark(tv);
     const std::string_view before = tv.substr(0, mark);
     if (before.size() < 6 || starts_nocase(before, "name") || starts_nocase(before, "author")) return;
-    std::string word;
     int count = 0;
     size_t copied = 0, pos = 0;
     for (;;) {
@@ -322,10 +321,7 @@ void find_pieces(PreparedLine& kept) {
         if (++count > kMaxWords) return;
         const std::string_view w(t.data() + pos, blank - pos);
         if (!w.empty() && (w[0] == '~' || w[0] == '#')) {
-            word.assign(w);
-            const auto& lt = line_text::lower_table();
-            for (char& c : word) c = line_text::lower_fast(lt, c);
-            const VariableRef v = find_variable(word);
+            const VariableRef v = find_variable(lower(w));
             if (v.kind != VariableRef::Kind::None) {
                 Piece piece;
                 piece.from = static_cast<uint32_t>(copied);
@@ -341,8 +337,7 @@ void find_pieces(PreparedLine& kept) {
         pos = blank + 1;
     }
     kept.tail_from = static_cast<uint32_t>(copied);
-    kept.lower_text.assign(t);
-    for (char& c : kept.lower_text) c = line_text::lower_fast(line_text::lower_table(), c);
+    kept.lower_text = lower(t);
     kept.pieced = true;
 
     // The final text with every value "0", and where its first value stands.
@@ -409,6 +404,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     UnitProgram& p = b.program();
     const int depth = p.if_depth;
     kept.valid = false;
+    kept.pieced = false;
     // The blocks the preparation depends on, as they stand before it.
     if (depth > 0 && depth <= kMaxBlocks) kept.top = p.if_stack[static_cast<size_t>(depth)];
     if (depth > 1 && depth <= kMaxBlocks) kept.below = p.if_stack[static_cast<size_t>(depth - 1)];
@@ -449,7 +445,7 @@ Fetched prepare_and_perform(Battle& b) {
     // cur_line holds the fetched line while anything can fail on the way
     // (the failure hands it over as it was); a kept line without variables
     // only fails in a declaration.
-    const bool pieced = reused && kept.pieced && kept.has_variables;
+    const bool pieced = reused && kept.pieced;
     if (!reused || (kept.has_variables && !pieced) || might_declare(kept.final_text)) b.cur_line = *fetched;
     if (reused) {
         // What the line did to the blocks when it was prepared, done again.

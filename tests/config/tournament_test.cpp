@@ -76,21 +76,33 @@ TEST(Tournament, RandomizeIsAShuffleDrivenByTheBattleGenerator) {
     EXPECT_EQ(sorted, expected);
 }
 
+// Twelve entries (hunter and sitter six times each) started in groups of six,
+// in a program folder of its own, with short Text Only battles.
+struct TwelveEntries {
+    NullHost host;
+    Battle b{host};
+    int group = 0;
+    explicit TwelveEntries(const char* name) {
+        b.home = battle_home(name);
+        read_startup_files(b);
+        b.settings.view_mode = ViewMode::TextOnly;
+        b.settings.click_limit = "150";
+        std::vector<std::string> entries;
+        for (int i = 0; i < 6; ++i) {
+            entries.push_back("hunter.ai");
+            entries.push_back("sitter.ai");
+        }
+        group = start_tournament(b, entries, false);
+    }
+};
+
 // A whole tournament over real programs: twelve entries in groups of six,
 // then the winners of both groups meet.
 TEST(Tournament, TwelveEntriesFightThreeBattlesAndLogThemNewestFirst) {
-    NullHost host;
-    Battle b(host);
-    b.home = battle_home("tour-run");
-    read_startup_files(b);
-    b.settings.view_mode = ViewMode::TextOnly;
-    b.settings.click_limit = "150";
-    std::vector<std::string> entries;
-    for (int i = 0; i < 6; ++i) {
-        entries.push_back("hunter.ai");
-        entries.push_back("sitter.ai");
-    }
-    const int group = start_tournament(b, entries, false);
+    TwelveEntries t("tour-run");
+    Battle& b = t.b;
+    NullHost& host = t.host;
+    const int group = t.group;
     ASSERT_EQ(group, 6);
     const int battles = run_tournament(b, group);
     EXPECT_GE(battles, 3);
@@ -130,18 +142,9 @@ TEST(Tournament, BattleCountFollowsTheQueue) {
 }
 
 TEST(Tournament, ProgressFollowsEveryEntryThroughItsBattles) {
-    NullHost host;
-    Battle b(host);
-    b.home = battle_home("tour-progress");
-    read_startup_files(b);
-    b.settings.view_mode = ViewMode::TextOnly;
-    b.settings.click_limit = "150";
-    std::vector<std::string> entries;
-    for (int i = 0; i < 6; ++i) {
-        entries.push_back("hunter.ai");
-        entries.push_back("sitter.ai");
-    }
-    const int group = start_tournament(b, entries, false);
+    TwelveEntries t("tour-progress");
+    Battle& b = t.b;
+    const int group = t.group;
     ASSERT_EQ(group, 6);
     TournamentProgress progress;
     std::vector<std::string> lines;

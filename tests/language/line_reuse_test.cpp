@@ -8,16 +8,6 @@
 using namespace zentak;
 using namespace zentak::testing;
 
-namespace {
-
-// One line per turn, so a test can change the program between two lines.
-void one_line_per_turn(TestBattle& t) { t.b.settings.one_command_per_click = true; }
-
-// Makes program line `n` of slot 1 the next one to run.
-void next_line(TestBattle& t, int n) { t.b.programs[1].line_ptr = static_cast<int16_t>(n); }
-
-}  // namespace
-
 TEST(LineReuse, AProgramLineChangedBetweenTurnsRunsAsChanged) {
     // Line 2 runs, is replaced (as a data link replaces a line) and runs again.
     struct Case { const char* before; const char* after; const char* v1; };

@@ -22,6 +22,12 @@ inline void run_turns(TestBattle& t, int turns, int slot = 1) {
     for (int i = 0; i < turns; ++i) run_turn(t, slot);
 }
 
+// One line per turn, so a test can change the program between two lines.
+inline void one_line_per_turn(TestBattle& t) { t.b.settings.one_command_per_click = true; }
+
+// Makes program line `n` of slot 1 the next one to run.
+inline void next_line(TestBattle& t, int n) { t.b.programs[1].line_ptr = static_cast<int16_t>(n); }
+
 // Puts a missile of `slot` in flight over open floor, far from every unit,
 // so the step it takes before each line keeps it flying.
 inline void missile_in_flight(TestBattle& t, int slot = 1) {

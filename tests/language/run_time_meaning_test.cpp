@@ -9,13 +9,6 @@
 using namespace zentak;
 using namespace zentak::testing;
 
-namespace {
-
-void one_line_per_turn(TestBattle& t) { t.b.settings.one_command_per_click = true; }
-void next_line(TestBattle& t, int n) { t.b.programs[1].line_ptr = static_cast<int16_t>(n); }
-
-}  // namespace
-
 // "~v1" alone on a line runs the command the variable holds at that moment.
 TEST(RunTimeMeaning, ACommandWordInAVariableRunsAsItNowReads) {
     TestBattle t;

@@ -23,15 +23,6 @@ const char* const kMaps[] = {
     "maps\\team_bases.map", "maps\\the_pit.map",
 };
 
-// SplitMix64: the soak's own choices (units per battle, map), the same on
-// every machine.
-uint64_t mix(uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
 bool number_arg(int argc, char** argv, int& i, const char* name, uint64_t& into) {
     if (std::strcmp(argv[i], name) != 0) return false;
     if (i + 1 >= argc) {
@@ -56,7 +47,8 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     uint64_t done = 0, battles = 0, total_clicks = 0, lines = 0;
     while (done < programs) {
-        const uint64_t pick = mix(seed * 1000003u + battles);
+        // The soak's own choices (units per battle, map), the same on every machine.
+        const uint64_t pick = testing::SplitMix(seed * 1000003u + battles).next();
         fuzz::BattleSetup setup;
         const uint64_t units = std::min<uint64_t>(2 + pick % 3, programs - done);
         std::string seeds;

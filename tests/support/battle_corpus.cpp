@@ -26,21 +26,11 @@ constexpr std::array<std::string_view, 11> kMaps = {
     "maps\\melee.map",      "maps\\minefield.map",  "maps\\node_arena.map", "maps\\open_field.map",
     "maps\\team_bases.map", "maps\\the_pit.map",    "default.dat"};
 
-// The corpus's own draws (splitmix64), independent of the battle's generator.
-class Draw {
+// The corpus's own draws, independent of the battle's generator: battle n's
+// number scrambled into the seed.
+class Draw : public SplitMix {
 public:
-    explicit Draw(uint64_t seed) : state_(seed * 0x2545F4914F6CDD1Dull + 0x632BE59BD9B4E019ull) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    bool percent(int p) { return below(100) < p; }
-
-private:
-    uint64_t state_;
+    explicit Draw(uint64_t n) : SplitMix(n * 0x2545F4914F6CDD1Dull + 0x632BE59BD9B4E019ull) {}
 };
 
 struct Plan {

@@ -9,26 +9,13 @@ namespace zentak::testing {
 namespace {
 
 // splitmix64: small, fast and the same everywhere.
-class Draw {
+class Draw : public SplitMix {
 public:
-    explicit Draw(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // 0 .. n-1 (n > 0).
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-    bool percent(int p) { return below(100) < p; }
+    using SplitMix::SplitMix;
     template <size_t N>
     std::string_view pick(const std::array<std::string_view, N>& from) {
         return from[static_cast<size_t>(below(static_cast<int>(N)))];
     }
-
-private:
-    uint64_t state_;
 };
 
 constexpr std::array<std::string_view, 10> kUserVars = {"v1", "v2", "v3", "v4", "v5",

@@ -8,6 +8,25 @@
 
 namespace zentak::testing {
 
+// The tests' own draws (splitmix64): the same numbers on every machine.
+class SplitMix {
+public:
+    explicit SplitMix(uint64_t seed) : state_(seed) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // 0 .. n-1 (n > 0).
+    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    bool percent(int p) { return below(100) < p; }
+
+private:
+    uint64_t state_;
+};
+
 struct RandomProgramOptions {
     // Number of program lines (labels, block ends and comments included),
     // drawn between the two bounds.

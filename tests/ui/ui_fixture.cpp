@@ -1,5 +1,7 @@
 #include "ui_fixture.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -60,6 +62,11 @@ QByteArray read_all(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+QString window_size_tag(int size) {
+    static const char* const tags[] = {"640x480", "800x600", "1024x768"};
+    return QString::fromLatin1(tags[std::clamp(size, 1, 3) - 1]);
 }
 
 }  // namespace zentak::ui::testing

@@ -47,4 +47,7 @@ private:
 // Reads a whole file.
 QByteArray read_all(const QString& path);
 
+// The window size setting 1..3 as screenshot names carry it ("640x480", ...).
+QString window_size_tag(int size);
+
 }  // namespace zentak::ui::testing

@@ -22,9 +22,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ProgramFolder home;
     if (!home.ok()) return 1;
-    const char* sizes[] = {"640x480", "800x600", "1024x768"};
     for (int size = 1; size <= 3; ++size) {
-        const QString tag = QString::fromLatin1(sizes[size - 1]);
+        const QString tag = window_size_tag(size);
         auto w = start_game(home.path(), 5);
         w->apply_window_size(size);
         w->open_battle_setup();

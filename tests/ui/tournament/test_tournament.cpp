@@ -1,6 +1,8 @@
 // The tournament as a player runs it: the selection dialog with its fairness
 // rule, a whole chain of battles from the screen (the same as the command
 // line's for the same seed), cancelling, the standings and printing.
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -59,6 +61,32 @@ QByteArray contest_body(const QString& path) {
     QByteArray all = read_all(path);
     for (int k = 0; k < 2; ++k) all = all.mid(all.indexOf("\r\n") + 2);
     return all;
+}
+
+// Starts a tournament of twelve entries (battles of up to 400 clicks) from
+// the tournament screen and does `during` once, shortly after the first
+// battle comes on screen. True when it was done.
+bool interrupt_first_battle(MainWindow& w, const std::function<void()>& during) {
+    w.open_battle_setup();
+    w.battle().settings.click_limit = "400";
+    w.open_tournament();
+    TournamentScreen* screen = w.tournament_screen();
+    QObject scope;  // the connections end with this call
+    QObject::connect(screen, &TournamentScreen::selectionOpened, &scope, [&](SelectionDialog* d) {
+        QTimer::singleShot(0, d, [&, d] {
+            add_entries(d, 12);
+            w.host().yes_no_answers = {false};
+            d->start_tournament();
+        });
+    });
+    bool done = false;
+    QObject::connect(&w.host(), &QtHost::panelShown, &scope, [&](UiPanel p, bool on) {
+        if (p != UiPanel::BattleFrame || !on || done) return;
+        done = true;
+        QTimer::singleShot(20, during);
+    });
+    screen->select_vorkins();
+    return done;
 }
 
 QString pdf_text(const QString& pdf) {
@@ -300,26 +328,9 @@ void TournamentTest::cancelling_a_battle_ends_the_chain() {
     ProgramFolder home;
     QVERIFY(home.ok());
     auto w = start_game(home.path(), 3);
-    w->open_battle_setup();
-    w->battle().settings.click_limit = "400";
-    w->open_tournament();
-    TournamentScreen* screen = w->tournament_screen();
-    connect(screen, &TournamentScreen::selectionOpened, [&](SelectionDialog* d) {
-        QTimer::singleShot(0, d, [&, d] {
-            add_entries(d, 12);
-            w->host().yes_no_answers = {false};
-            d->start_tournament();
-        });
-    });
     // The player presses "&Cancel battle" once the first battle is on screen.
-    bool pressed = false;
-    connect(&w->host(), &QtHost::panelShown, [&](UiPanel p, bool on) {
-        if (p != UiPanel::BattleFrame || !on || pressed) return;
-        pressed = true;
-        QTimer::singleShot(20, [&] { w->battle_screen()->cancel_battle_button()->click(); });
-    });
-    screen->select_vorkins();
-    QVERIFY(pressed);
+    QVERIFY(interrupt_first_battle(*w, [&] { w->battle_screen()->cancel_battle_button()->click(); }));
+    TournamentScreen* screen = w->tournament_screen();
     QCOMPARE(static_cast<int>(screen->progress().battles.size()), 1);
     QCOMPARE(qs(w->host().messages.back()), QStringLiteral("Tournament is Complete"));
     QCOMPARE(w->current_screen(), Screen::Tournament);
@@ -331,25 +342,8 @@ void TournamentTest::closing_the_window_ends_the_chain() {
     ProgramFolder home;
     QVERIFY(home.ok());
     auto w = start_game(home.path(), 4);
-    w->open_battle_setup();
-    w->battle().settings.click_limit = "400";
-    w->open_tournament();
+    QVERIFY(interrupt_first_battle(*w, [&] { w->close(); }));
     TournamentScreen* screen = w->tournament_screen();
-    connect(screen, &TournamentScreen::selectionOpened, [&](SelectionDialog* d) {
-        QTimer::singleShot(0, d, [&, d] {
-            add_entries(d, 12);
-            w->host().yes_no_answers = {false};
-            d->start_tournament();
-        });
-    });
-    bool closed = false;
-    connect(&w->host(), &QtHost::panelShown, [&](UiPanel p, bool on) {
-        if (p != UiPanel::BattleFrame || !on || closed) return;
-        closed = true;
-        QTimer::singleShot(20, [&] { w->close(); });
-    });
-    screen->select_vorkins();
-    QVERIFY(closed);
     // The battle on screen ends, no other starts, and the window closes.
     QCOMPARE(static_cast<int>(screen->progress().battles.size()), 1);
     QVERIFY(!w->isVisible());
