@@ -5,6 +5,11 @@
 // After a deliberate change to what battles produce, take the digests again:
 //     ZENTAK_CORPUS_WRITE=1 build/tests/test_corpus --gtest_filter=Corpus.Write
 // and say in the commit why the outputs changed.
+//
+// Beyond the corpus, battles 600 and up are more random-program battles drawn
+// the same way; to compare two builds on as many as you like, let each write
+// their digests and diff the files:
+//     ZENTAK_CORPUS_RANGE=600:5600 ZENTAK_CORPUS_OUT=/tmp/a.txt build/tests/test_corpus --gtest_filter=Corpus.Range
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -128,6 +133,24 @@ TEST(Corpus, SliceExercisesTheWholeBattle) {
     EXPECT_GE(with_watch, 3);
     EXPECT_GE(with_recording, 3);
     EXPECT_GT(lines, 20000);
+    std::filesystem::remove_all(home);
+}
+
+TEST(Corpus, Range) {
+    const char* range = std::getenv("ZENTAK_CORPUS_RANGE");
+    const char* out = std::getenv("ZENTAK_CORPUS_OUT");
+    if (!range || !out) GTEST_SKIP() << "set ZENTAK_CORPUS_RANGE=FROM:TO and ZENTAK_CORPUS_OUT=FILE";
+    int from = 0, to = 0;
+    ASSERT_EQ(std::sscanf(range, "%d:%d", &from, &to), 2) << "ZENTAK_CORPUS_RANGE is FROM:TO";
+    const std::string home = corpus_home("corpus-range");
+    std::string table;
+    for (int n = from; n < to; ++n) {
+        const CorpusOutputs o = run_corpus_battle(home, n);
+        const Digests d = digests_of(o);
+        table += std::to_string(n) + " " + hex(d.summary) + " " + hex(d.script) + " " + hex(d.recording) + " " +
+                 hex(d.watch) + " " + std::to_string(o.lines_run) + "\r\n";
+    }
+    ASSERT_TRUE(write_file_atomic(out, table));
     std::filesystem::remove_all(home);
 }
 
