@@ -108,34 +108,10 @@ int nearest_cell(int pixels, int cell) {
 }
 }  // namespace
 
-namespace {
-// The last cell asked for per slot: cells are asked for several times a
-// line, for positions that change only when a unit moves. The answer
-// depends on nothing but the four numbers of the key, so it holds in any
-// battle. A key holds a cell size, which is never 0, so key 0 is "none yet".
-struct KeptCell {
-    uint64_t key = 0;
-    Cell cell{0, 0};
-};
-thread_local std::array<KeptCell, kMaxUnits + 2> kept_cells;
-
-[[gnu::noinline]] Cell find_cell(KeptCell& k, uint64_t key, const UnitState& u, const Battle& b) {
+Cell find_cell(const Battle& b, CellMemo& k, uint64_t key, const UnitState& u) {
     k.key = key;
     k.cell = {nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
     return k.cell;
-}
-}  // namespace
-
-Cell cell_of(const Battle& b, int slot) {
-    const UnitState& u = b.units[static_cast<size_t>(slot)];
-    if (b.cell_w == 0 || b.cell_h == 0) return {0, 0};
-    const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(u.pos_x)) |
-                         static_cast<uint64_t>(static_cast<uint16_t>(u.pos_y)) << 16 |
-                         static_cast<uint64_t>(static_cast<uint16_t>(b.cell_w)) << 32 |
-                         static_cast<uint64_t>(static_cast<uint16_t>(b.cell_h)) << 48;
-    KeptCell& k = kept_cells[static_cast<size_t>(slot) < kept_cells.size() ? static_cast<size_t>(slot) : 0];
-    if (k.key == key) return k.cell;
-    return find_cell(k, key, u, b);
 }
 
 int marked_slot(const Battle& b) {

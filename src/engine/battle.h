@@ -199,6 +199,20 @@ struct UnitProgram {
     int16_t gosub_depth = 0;
 };
 
+struct Cell {
+    int x;
+    int y;
+    bool operator==(const Cell&) const = default;
+};
+
+// The last cell worked out for a slot and the key it was worked out from
+// (positions and cell size). A key holds a cell size, which is never 0, so
+// key 0 is "none yet".
+struct CellMemo {
+    uint64_t key = 0;
+    Cell cell{0, 0};
+};
+
 struct Battle {
     Battle();
     explicit Battle(Host& host);
@@ -302,6 +316,9 @@ struct Battle {
     Battle(const Battle&) = delete;
     Battle& operator=(const Battle&) = delete;
 
+    // cell_of's memory, per slot; it changes no result.
+    mutable std::array<CellMemo, kMaxUnits + 2> cell_memo{};
+
     UnitState& unit() { return units[static_cast<size_t>(cur_unit)]; }
     UnitProgram& program() { return programs[static_cast<size_t>(cur_unit)]; }
 };
@@ -309,13 +326,24 @@ struct Battle {
 // Start values for one battle: every unit, program and per-battle counter.
 void reset_for_battle(Battle& b);
 
-struct Cell {
-    int x;
-    int y;
-    bool operator==(const Cell&) const = default;
-};
+// Works out the cell of a slot afresh and keeps it in k.
+Cell find_cell(const Battle& b, CellMemo& k, uint64_t key, const UnitState& u);
+
 // The cell of a slot: pixel position over cell size, halves to even.
-Cell cell_of(const Battle& b, int slot);
+// Cells are asked for several times a line, for positions that change only
+// when a unit moves, so the last answer is kept per slot with the four
+// numbers it depends on (see CellMemo).
+inline Cell cell_of(const Battle& b, int slot) {
+    const UnitState& u = b.units[static_cast<size_t>(slot)];
+    if (b.cell_w == 0 || b.cell_h == 0) return {0, 0};
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(u.pos_x)) |
+                         static_cast<uint64_t>(static_cast<uint16_t>(u.pos_y)) << 16 |
+                         static_cast<uint64_t>(static_cast<uint16_t>(b.cell_w)) << 32 |
+                         static_cast<uint64_t>(static_cast<uint16_t>(b.cell_h)) << 48;
+    CellMemo& k = b.cell_memo[static_cast<size_t>(slot) < b.cell_memo.size() ? static_cast<size_t>(slot) : 0];
+    if (k.key == key) return k.cell;
+    return find_cell(b, k, key, u);
+}
 
 // Grid access that never leaves the array: reads outside give a barrier,
 // writes outside are dropped.

@@ -214,18 +214,25 @@ Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
 
 // ------------------------------------------------------------ jumps and subroutines
 
-// The first line (1..2000) whose trimmed text is the label followed by ":".
-int find_label(const Battle& b, std::string_view name) { return program_index(b, b.cur_unit).label(name); }
+// The running unit's program index, following its lines as they stand.
+const ProgramIndex& index_of(const Battle& b, LineState& st) {
+    if (!st.index) return program_index(b, b.cur_unit);
+    st.index->follow(b.programs[static_cast<size_t>(b.cur_unit)].code_lines);
+    return *st.index;
+}
 
-Flow cmd_goto(Battle& b, LineState&, std::string_view line) {
+// The first line (1..2000) whose trimmed text is the label followed by ":".
+int find_label(const Battle& b, LineState& st, std::string_view name) { return index_of(b, st).label(name); }
+
+Flow cmd_goto(Battle& b, LineState& st, std::string_view line) {
     b.line_recognized = 1;
-    const int target = find_label(b, trim_view(from_pos(line, 6)));
+    const int target = find_label(b, st, trim_view(from_pos(line, 6)));
     if (target == 0) return Flow::EndCall;
     b.program().line_ptr = static_cast<int16_t>(target);
     return Flow::Next;
 }
 
-Flow cmd_gosub(Battle& b, LineState&, std::string_view line) {
+Flow cmd_gosub(Battle& b, LineState& st, std::string_view line) {
     b.line_recognized = 1;
     UnitProgram& p = b.program();
     // The call is counted before it can fail, so after a 101st nested call
@@ -235,7 +242,7 @@ Flow cmd_gosub(Battle& b, LineState&, std::string_view line) {
     if (depth > 100) throw StepFailure("gosub nested too deep");
     p.return_stack[static_cast<size_t>(depth)] = p.line_ptr;
     const std::string_view name = trim_view(from_pos(line, 7));
-    const int target = find_label(b, name);
+    const int target = find_label(b, st, name);
     if (target == 0) {
         watch_text(b, std::string_view("Subroutine not found! > "), name);
         return Flow::EndCall;
@@ -612,7 +619,7 @@ LineMarks marks_of(std::string_view line) {
 }
 
 // Error classes of the final line; later rules win.
-void classify(Battle& b, const LineFacts& facts) {
+void classify(Battle& b, LineState& st, const LineFacts& facts) {
     const std::string_view line = b.cur_line;
     const std::string_view t = trim_view(line);
     const LineMarks& m = facts.marks;
@@ -623,7 +630,7 @@ void classify(Battle& b, const LineFacts& facts) {
     if (m.has_if) cls = m.then ? 1 : 2;
     const UnitProgram& p = b.program();
     // The next program line (or the jump's target) uses a variable in a plain "if".
-    if (p.line_ptr >= 1 && program_index(b, b.cur_unit).variable_if(static_cast<size_t>(p.line_ptr))) cls = 3;
+    if (p.line_ptr >= 1 && index_of(b, st).variable_if(static_cast<size_t>(p.line_ptr))) cls = 3;
     if (m.iff_code || m.end_if) cls = 1;
     b.line_recognized = cls;
 
@@ -645,8 +652,9 @@ LineFacts& next_facts(LineFacts& facts, const std::string& line) {
     return facts_for_text(*facts.next, line);
 }
 
-void perform(Battle& b, LineFacts* known) {
+void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
     LineState st;
+    st.index = index;
     UnitState& u = b.unit();
     for (;;) {
         b.host->yield();
@@ -668,7 +676,7 @@ void perform(Battle& b, LineFacts* known) {
     }
     if (known->weapon) weapon(b);
     redraw_after_command(b, st);
-    classify(b, *known);
+    classify(b, st, *known);
 }
 
 }  // namespace
@@ -693,9 +701,9 @@ bool line_starts(Battle& b) {
     return true;
 }
 
-void run_line(Battle& b, LineFacts& facts) {
+void run_line(Battle& b, LineFacts& facts, ProgramIndex* index) {
     try {
-        perform(b, &facts);
+        perform(b, &facts, index);
     } catch (const StepFailure&) {
         // The line is abandoned where it failed; nothing is undone.
         UnitState& u = b.unit();
@@ -743,12 +751,12 @@ void do_action(Battle& b) {
     if (!line_starts(b)) return;
     // Without the facts of line preparation: the last text's facts are kept.
     thread_local LineFacts last;
-    run_line(b, facts_for_text(last, b.cur_line));
+    run_line(b, facts_for_text(last, b.cur_line), nullptr);
 }
 
-void do_action(Battle& b, LineFacts& facts) {
+void do_action(Battle& b, LineFacts& facts, ProgramIndex* index) {
     if (!line_starts(b)) return;
-    run_line(b, facts);
+    run_line(b, facts, index);
 }
 
 }  // namespace zentak

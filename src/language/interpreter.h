@@ -57,8 +57,11 @@ inline bool plain_number_text(std::string_view v) {
     return true;
 }
 
+class ProgramIndex;
+
 // do_action for a line whose facts line preparation holds: `facts` are of
-// b.cur_line as it stands.
-void do_action(Battle& b, LineFacts& facts);
+// b.cur_line as it stands. `index` is the running slot's program index when
+// the caller has it at hand (null: looked up).
+void do_action(Battle& b, LineFacts& facts, ProgramIndex* index = nullptr);
 
 }  // namespace zentak

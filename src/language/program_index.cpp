@@ -53,11 +53,16 @@ void ProgramIndex::rebuild(const ProgramLines& lines) {
                   labels_.end());
 }
 
-const ProgramIndex& program_index(const Battle& b, int slot) {
+ProgramIndex& slot_index(int slot) {
     thread_local std::array<ProgramIndex, kMaxUnits + 1> kept;
+    return kept[slot >= 1 && slot <= kMaxUnits ? static_cast<size_t>(slot) : 0];
+}
+
+const ProgramIndex& program_index(const Battle& b, int slot) {
     const size_t s = slot >= 1 && slot <= kMaxUnits ? static_cast<size_t>(slot) : 0;
-    kept[s].follow(b.programs[s].code_lines);
-    return kept[s];
+    ProgramIndex& index = slot_index(slot);
+    index.follow(b.programs[s].code_lines);
+    return index;
 }
 
 }  // namespace zentak

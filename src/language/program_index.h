@@ -45,4 +45,8 @@ private:
 // The index of a slot's program, kept per slot on this thread.
 const ProgramIndex& program_index(const Battle& b, int slot);
 
+// The slot's kept index as it stands, for a caller that follows the lines
+// itself (a turn looks it up once and follows the lines at every line).
+ProgramIndex& slot_index(int slot);
+
 }  // namespace zentak

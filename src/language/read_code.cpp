@@ -208,12 +208,12 @@ bool might_declare(const std::string& final_text) {
 // Finds the next line that is neither blank nor a comment (`fetched` points to
 // it; the caller copies it into cur_line when the line is prepared afresh).
 // A program with no such line leaves the unit idle for the turn.
-Fetched fetch(Battle& b, const std::string*& fetched) {
+Fetched fetch(Battle& b, ProgramIndex& index, const std::string*& fetched) {
     UnitProgram& p = b.program();
     b.line_recognized = 0;
     const int last = static_cast<int>(p.code_lines.size()) - 1;  // 2002
     if (last < 2) return Fetched::Idle;
-    const ProgramIndex& index = program_index(b, b.cur_unit);
+    index.follow(p.code_lines);
     for (int looked = 0;; ++looked) {
         if (p.line_ptr >= kMaxLines || p.line_ptr >= last || p.line_ptr < 1) {
             p.line_ptr = 1;
@@ -254,6 +254,7 @@ struct PreparedLine {
     std::string block_text;    // the text of the block it opens
     bool has_variables = false;
     std::string final_text;    // trimmed and lower case (no variables)
+    bool declares = false;     // final_text could be "name", "author" or "queen"
     // With variables: the text as stretches and variables, when substituting
     // cannot fail and the line cannot be a declaration (never without).
     bool pieced = false;
@@ -281,12 +282,22 @@ struct PreparedLine {
     }
 };
 
-PreparedLine& prepared_line(int slot, int line) {
+// What a turn looks up once: the slot's kept lines and program index.
+struct SlotKept {
+    std::vector<PreparedLine>* lines;
+    ProgramIndex* index;
+};
+
+SlotKept slot_kept(int slot) {
     thread_local std::array<std::vector<PreparedLine>, kMaxUnits + 1> kept;
     std::vector<PreparedLine>& lines = kept[static_cast<size_t>(slot)];
     // Room for every line at once: an entry never moves, so the failure path
     // and the interpreter can hold on to one while others are added.
     if (lines.capacity() < kMaxLines + 2) lines.reserve(kMaxLines + 2);
+    return {&lines, &slot_index(slot)};
+}
+
+PreparedLine& prepared_line(std::vector<PreparedLine>& lines, int line) {
     if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
     return lines[static_cast<size_t>(line)];
 }
@@ -431,22 +442,22 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
         final_line(kept.final_text, t);
         find_line_facts(kept.final_text, kept.facts);
     }
+    kept.declares = might_declare(kept.final_text);
     kept.valid = true;
 }
 
-Fetched prepare_and_perform(Battle& b) {
+Fetched prepare_and_perform(Battle& b, const SlotKept& slot, Scratch& s) {
     const std::string* fetched = nullptr;
-    if (fetch(b, fetched) == Fetched::Idle) return Fetched::Idle;
-    Scratch& s = scratch();
+    if (fetch(b, *slot.index, fetched) == Fetched::Idle) return Fetched::Idle;
     std::string& t = s.text;
     UnitProgram& p = b.program();
-    PreparedLine& kept = prepared_line(b.cur_unit, p.line_ptr);
+    PreparedLine& kept = prepared_line(*slot.lines, p.line_ptr);
     const bool reused = kept.fits(p, *fetched);
     // cur_line holds the fetched line while anything can fail on the way
     // (the failure hands it over as it was); a kept line without variables
     // only fails in a declaration.
     const bool pieced = reused && kept.pieced;
-    if (!reused || (kept.has_variables && !pieced) || might_declare(kept.final_text)) b.cur_line = *fetched;
+    if (!reused || (kept.has_variables && !pieced) || kept.declares) b.cur_line = *fetched;
     if (reused) {
         // What the line did to the blocks when it was prepared, done again.
         switch (kept.step) {
@@ -469,9 +480,9 @@ Fetched prepare_and_perform(Battle& b) {
     if (kept.valid && !kept.has_variables) {
         // The kept text is what was prepared: no copy of it is made.
         s.prepared = &kept.text;
-        if (might_declare(kept.final_text)) declarations(b, kept.text);
+        if (kept.declares) declarations(b, kept.text);
         b.cur_line.assign(kept.final_text);
-        do_action(b, kept.facts);
+        do_action(b, kept.facts, slot.index);
         return Fetched::Line;
     }
     s.prepared = &t;
@@ -485,9 +496,9 @@ Fetched prepare_and_perform(Battle& b) {
         }
         b.cur_line.swap(s.value);
         if (numbers && kept.number_facts_hold)
-            do_action(b, kept.number_facts);
+            do_action(b, kept.number_facts, slot.index);
         else
-            do_action(b, facts_for_text(kept.facts, b.cur_line));
+            do_action(b, facts_for_text(kept.facts, b.cur_line), slot.index);
         return Fetched::Line;
     }
     // The whole way, for a line that is not kept or not cut into pieces.
@@ -496,10 +507,10 @@ Fetched prepare_and_perform(Battle& b) {
     declarations(b, t);
     final_line(b.cur_line, t);
     if (kept.valid) {
-        do_action(b, facts_for_text(kept.facts, b.cur_line));
+        do_action(b, facts_for_text(kept.facts, b.cur_line), slot.index);
     } else {
         thread_local LineFacts passing;  // a line prepared afresh every time
-        do_action(b, facts_for_text(passing, b.cur_line));
+        do_action(b, facts_for_text(passing, b.cur_line), slot.index);
     }
     return Fetched::Line;
 }
@@ -548,6 +559,7 @@ void read_code(Battle& b) {
     Scratch& s = scratch();
     s.text.clear();
     s.prepared = &s.text;
+    const SlotKept slot = slot_kept(b.cur_unit);
     while (b.click_tenths < 10) {
         // A dead unit runs no lines, and a cancelled battle runs no more.
         if (u.is_dead != 0 || b.battle_active == 0) break;
@@ -559,7 +571,7 @@ void read_code(Battle& b) {
                 do_action(b);  // the unit dies before it runs another line
                 break;
             }
-            got = prepare_and_perform(b);
+            got = prepare_and_perform(b, slot, s);
         } catch (const StepFailure&) {
             failed_turn(b);
             return;

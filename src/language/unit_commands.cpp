@@ -249,7 +249,7 @@ Flow cmd_beep(Battle& b, LineState&, std::string_view) {
     return Flow::Next;
 }
 
-void redraw_after_command(Battle& b, const LineState& st) {
+void redraw_unit_after_command(Battle& b, const LineState& st) {
     const bool wanted = st.redraw || b.redraw_unit != 0;
     b.redraw_unit = 0;
     UnitState& u = b.unit();

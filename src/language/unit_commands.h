@@ -15,9 +15,14 @@ enum class Flow {
     EndCall,  // end do_action at once (no weapon, no redraw, no error classes)
 };
 
+class ProgramIndex;
+
 // State of one do_action call, shared by its passes.
 struct LineState {
     bool redraw = false;  // the command changed the unit's picture
+    // The running slot's program index, when the caller looked it up for
+    // the turn (null: look it up).
+    ProgramIndex* index = nullptr;
 };
 
 // Every command takes the trimmed, lower-case line it matched.
@@ -41,7 +46,12 @@ Flow cmd_beep(Battle& b, LineState& st, std::string_view line);
 
 // Draws the running unit again when the command (st.redraw) or the weapon
 // code (redraw_unit, cleared here) changed its picture and it is alive.
-void redraw_after_command(Battle& b, const LineState& st);
+void redraw_unit_after_command(Battle& b, const LineState& st);
+
+// The same, for every line: most lines change no picture.
+inline void redraw_after_command(Battle& b, const LineState& st) {
+    if (st.redraw || b.redraw_unit != 0) redraw_unit_after_command(b, st);
+}
 
 // The 3D record of the running unit at its cell (type "C").
 void record_unit_action(Battle& b, const char* action);
