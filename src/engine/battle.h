@@ -258,8 +258,6 @@ struct Battle {
     int16_t redraw_unit = 0;
     int16_t nearest_mode = 0;
     int16_t nearest_unit = 0;
-    std::array<std::string, 101> token_buffer{};
-    int16_t token_count = 0;          // words now held in token_buffer (so emptying it is cheap)
     int64_t lines_run = 0;            // lines handed to do_action since the record was made (statistics)
     std::string watch_line;
     int16_t sound_cue = 0;

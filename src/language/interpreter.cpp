@@ -166,7 +166,7 @@ Flow compare(Battle& b, std::string_view line, const Comparison& c) {
     const char op = c.op_at <= line.size() ? line[c.op_at - 1] : '\0';
     const std::string_view digits = from_pos(line, c.number_at).substr(0, 2);
     const double left = c.left(b);
-    const double right = c.right(b, lead_num(digits));
+    const double right = c.right(b, read_number(digits));
     bool holds = false;
     switch (op) {
         case '>': holds = left > right; break;
@@ -589,12 +589,6 @@ bool password_line(Battle& b, bool holds_password) {
     return false;
 }
 
-void empty_tokens(Battle& b) {
-    const int n = std::min<int>(b.token_count, 100);
-    for (int i = 1; i <= n; ++i) b.token_buffer[static_cast<size_t>(i)].clear();
-    b.token_count = 0;
-}
-
 // What the error classes look for in a line, found in one pass.
 LineMarks marks_of(std::string_view line) {
     LineMarks m;
@@ -658,7 +652,6 @@ void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
     UnitState& u = b.unit();
     for (;;) {
         b.host->yield();
-        empty_tokens(b);
         if (u.debug_on != 0) watch(b, b.cur_line);
         const Cell c = cell_of(b, b.cur_unit);
         set_cell(b, c.x, c.y, static_cast<int16_t>(b.cur_unit));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "language/line_text.h"
 
@@ -23,6 +24,19 @@ bool variable_if(std::string_view line) {
 }
 
 int ProgramIndex::label(std::string_view name) const {
+    for (const RecentJump& r : recent_)
+        if (r.size != 0 && r.size == name.size() && std::memcmp(r.name, name.data(), name.size()) == 0) return r.line;
+    const int line = find_label(name);
+    if (!name.empty() && name.size() <= sizeof(RecentJump::name)) {
+        RecentJump& r = recent_[next_recent_++ % recent_.size()];
+        r.size = static_cast<uint8_t>(name.size());
+        std::memcpy(r.name, name.data(), name.size());
+        r.line = line;
+    }
+    return line;
+}
+
+int ProgramIndex::find_label(std::string_view name) const {
     thread_local std::string key;  // kept: a jump allocates nothing
     key.assign(name);
     lower_in_place(key);
@@ -33,6 +47,7 @@ int ProgramIndex::label(std::string_view name) const {
 
 void ProgramIndex::rebuild(const ProgramLines& lines) {
     stamp_ = lines.stamp();
+    recent_ = {};
     flags_.assign(lines.size(), 0);
     labels_.clear();
     const size_t last_label_line = lines.empty() ? 0 : std::min<size_t>(2000, lines.size() - 1);

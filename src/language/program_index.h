@@ -3,6 +3,7 @@
 // each version of the lines (see ProgramLines): which lines the fetch passes
 // over, which use a variable in a plain "if", and on which line each label
 // stands. Lines are fetched and jumped to far more often than they change.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,7 +37,18 @@ public:
 private:
     void rebuild(const ProgramLines& lines);
 
+    int find_label(std::string_view name) const;
+
     static constexpr uint8_t kSkipped = 1, kVariableIf = 2;
+    // The last few names jumped to, as the lines wrote them, with their
+    // lines: a loop jumps to the same few labels over and over.
+    struct RecentJump {
+        uint8_t size = 0;  // 0: empty
+        char name[23] = {};
+        int line = 0;
+    };
+    mutable std::array<RecentJump, 4> recent_{};
+    mutable uint8_t next_recent_ = 0;
     uint64_t stamp_ = 0;  // no lines have stamp 0
     std::vector<uint8_t> flags_;
     std::vector<std::pair<std::string, int>> labels_;  // by name (lower case), first line of each
