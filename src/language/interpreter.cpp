@@ -185,6 +185,26 @@ Flow cmd_compare(Battle& b, LineState&, std::string_view line) {
 
 // ------------------------------------------------------------ "if value"
 
+// The comparison an "if value" operator asks for; None for a word that is
+// no operator (the line then does nothing).
+enum class Compare : uint8_t { None, Greater, Less, Equal, NotEqual, AtLeast, AtMost };
+
+Compare compare_of(std::string_view op) {
+    if (op.size() == 1) {
+        switch (op[0]) {
+            case '>': return Compare::Greater;
+            case '<': return Compare::Less;
+            case '=': return Compare::Equal;
+            default: return Compare::None;
+        }
+    }
+    if (op.size() != 2) return Compare::None;
+    if (op == "<>") return Compare::NotEqual;
+    if (op == ">=" || op == "=>") return Compare::AtLeast;
+    if (op == "<=" || op == "=<") return Compare::AtMost;
+    return Compare::None;
+}
+
 Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
     b.line_recognized = 1;
     // "if value A op C then ...": one walk over the words; missing ones are "".
@@ -192,17 +212,20 @@ Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
     Words words(line);
     for (size_t k = 1; k <= 6; ++k)
         if (!words.next(word[k])) break;
+    const Compare op = compare_of(word[4]);
+    if (op == Compare::None) return Flow::Next;
     const double a = read_number(word[3]);
-    const std::string_view op = word[4];
     const double c = read_number(word[5]);
     bool holds = false;
-    if (op == ">") holds = a > c;
-    else if (op == "<") holds = a < c;
-    else if (op == "=") holds = a == c;
-    else if (op == "<>") holds = a != c;
-    else if (op == ">=" || op == "=>") holds = a >= c;
-    else if (op == "<=" || op == "=<") holds = a <= c;
-    else return Flow::Next;
+    switch (op) {
+        case Compare::Greater: holds = a > c; break;
+        case Compare::Less: holds = a < c; break;
+        case Compare::Equal: holds = a == c; break;
+        case Compare::NotEqual: holds = a != c; break;
+        case Compare::AtLeast: holds = a >= c; break;
+        case Compare::AtMost: holds = a <= c; break;
+        case Compare::None: break;
+    }
     if (!holds) return Flow::Next;
     // The part from the seventh word on (nothing without one).
     size_t start = line.size();
@@ -287,36 +310,55 @@ Flow cmd_assign(Battle& b, LineState&, std::string_view line) {
     return Flow::Next;
 }
 
+// A whole number of up to 15 digits (n): written as its digits in every
+// form, and read back as exactly that number.
+bool whole_number(double r, long long& n) {
+    if (!(std::fabs(r) < 1e15)) return false;
+    n = static_cast<long long>(r);
+    return static_cast<double>(n) == r;
+}
+
 // Number text of a "math" result: the short form with no zero before the point.
 void put_short(std::string& out, double r) {
-    if (r == std::floor(r) && std::fabs(r) < 1e15) {
-        append_number(out, static_cast<long long>(r));
+    long long n = 0;
+    if (whole_number(r, n)) {
+        append_number(out, n);
     } else {
         out += short_text(r);
     }
 }
 
-bool is_operator(std::string_view w) { return w == "+" || w == "-" || w == "*" || w == "/"; }
+// A "math" operand: its text, or a result of the line already worked out.
+// A whole result of up to 15 digits is written as its digits, which read
+// back as exactly that number, so it is kept as the number; any other
+// result is read back from its text, as written.
+struct MathOperand {
+    std::string_view text;
+    bool whole = false;
+    double value = 0;
+    double read() const { return whole ? value : read_number(text); }
+};
 
 Flow cmd_math(Battle& b, LineState&, std::string_view line) {
     b.line_recognized = 1;
     Words words(line);
-    std::string_view w, variable, operand, op;
+    std::string_view w, variable, op;
     words.next(w);          // "math"
     words.next(variable);   // the variable
     words.next(w);          // "=" (not checked)
-    std::string value_text;  // the operand that holds a result written back
+    thread_local std::string value_text;  // the operand that holds a result written back
+    MathOperand operand;
     double result = 0;
     bool applied = false;
     // Strictly left to right, each result written back as text in place of
     // the right operand, which the next operator then reads again.
-    if (words.next(operand)) {
+    if (words.next(operand.text)) {
         for (;;) {
             if (!words.next(op)) break;
             std::string_view rhs;
             const bool has_rhs = words.next(rhs);
-            if (is_operator(op)) {
-                const double x = read_number(operand);
+            if (op.size() == 1 && (op[0] == '+' || op[0] == '-' || op[0] == '*' || op[0] == '/')) {
+                const double x = operand.read();
                 const double y = read_number(rhs);
                 switch (op[0]) {
                     case '+': result = x + y; break;
@@ -329,11 +371,19 @@ Flow cmd_math(Battle& b, LineState&, std::string_view line) {
                 }
                 if (!std::isfinite(result)) throw StepFailure("overflow");
                 applied = true;
-                value_text.clear();
-                put_short(value_text, result);
-                operand = value_text;
+                long long whole = 0;
+                if (whole_number(result, whole)) {
+                    operand.whole = true;
+                    operand.value = static_cast<double>(whole);
+                } else {
+                    value_text.clear();
+                    put_short(value_text, result);
+                    operand.whole = false;
+                    operand.text = value_text;
+                }
             } else {
-                operand = rhs;
+                operand.whole = false;
+                operand.text = rhs;
             }
             if (!has_rhs) break;
         }
@@ -353,8 +403,9 @@ Flow cmd_math(Battle& b, LineState&, std::string_view line) {
 // Number text of a "cmath" result: the general form. A whole number of up to
 // 15 digits reads the same in every form, so it skips the formatter.
 void put_general(std::string& out, double r) {
-    if (r == std::floor(r) && std::fabs(r) < 1e15) {
-        append_number(out, static_cast<long long>(r));
+    long long n = 0;
+    if (whole_number(r, n)) {
+        append_number(out, n);
     } else {
         out += general_text(r);
     }
