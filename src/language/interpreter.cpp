@@ -205,6 +205,19 @@ Compare compare_of(std::string_view op) {
     return Compare::None;
 }
 
+bool compare_holds(Compare op, double a, double c) {
+    switch (op) {
+        case Compare::Greater: return a > c;
+        case Compare::Less: return a < c;
+        case Compare::Equal: return a == c;
+        case Compare::NotEqual: return a != c;
+        case Compare::AtLeast: return a >= c;
+        case Compare::AtMost: return a <= c;
+        case Compare::None: break;
+    }
+    return false;
+}
+
 Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
     b.line_recognized = 1;
     // "if value A op C then ...": one walk over the words; missing ones are "".
@@ -216,17 +229,7 @@ Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
     if (op == Compare::None) return Flow::Next;
     const double a = read_number(word[3]);
     const double c = read_number(word[5]);
-    bool holds = false;
-    switch (op) {
-        case Compare::Greater: holds = a > c; break;
-        case Compare::Less: holds = a < c; break;
-        case Compare::Equal: holds = a == c; break;
-        case Compare::NotEqual: holds = a != c; break;
-        case Compare::AtLeast: holds = a >= c; break;
-        case Compare::AtMost: holds = a <= c; break;
-        case Compare::None: break;
-    }
-    if (!holds) return Flow::Next;
+    if (!compare_holds(op, a, c)) return Flow::Next;
     // The part from the seventh word on (nothing without one).
     size_t start = line.size();
     std::string_view seventh;
@@ -595,7 +598,7 @@ bool matches(const ChainRow& row, std::string_view line) {
 // Runs the chain over cur_line, visiting only the rows its facts say it
 // matches. Only a row that ends the pass (a "then" part, math, cmath) changes
 // the line, so the facts hold for the whole pass.
-Flow run_chain(Battle& b, LineState& st, const LineFacts& facts) {
+[[gnu::always_inline]] inline Flow run_chain(Battle& b, LineState& st, const LineFacts& facts) {
     const std::string_view line = trim_view(b.cur_line);
     for (const uint8_t i : facts.matched) {
         const ChainRow& row = kChain[i];
@@ -613,9 +616,8 @@ Flow run_chain(Battle& b, LineState& st, const LineFacts& facts) {
 
 // ------------------------------------------------------------ the pass steps
 
-void refresh_debug_display(Battle& b) {
-    // The display sits on the battle view and is shown only in debug mode.
-    if (!b.settings.debug_marked || b.cur_unit != marked_slot(b)) return;
+[[gnu::noinline]] void show_debug_display(Battle& b) {
+    if (b.cur_unit != marked_slot(b)) return;
     const UnitState& u = b.unit();
     if (has(b.cur_line, ":")) b.last_label_line = b.cur_line;
     DebugDisplay d;
@@ -627,9 +629,13 @@ void refresh_debug_display(Battle& b) {
     b.host->debug_display(d);
 }
 
+// The display sits on the battle view and is shown only in debug mode.
+inline void refresh_debug_display(Battle& b) {
+    if (b.settings.debug_marked) show_debug_display(b);
+}
+
 // The password line; false when the player's answer refuses the battle.
-bool password_line(Battle& b, bool holds_password) {
-    if (!holds_password) return true;
+[[gnu::noinline]] bool ask_password(Battle& b) {
     b.line_recognized = 1;
     if (!b.settings.debug_marked || b.cur_unit != marked_slot(b)) return true;
     const std::string answer = b.host->input("This Vorkin is password protected.. Enter Password to continue:", "");
@@ -639,6 +645,8 @@ bool password_line(Battle& b, bool holds_password) {
     b.battle_active = 0;
     return false;
 }
+
+inline bool password_line(Battle& b, bool holds_password) { return !holds_password || ask_password(b); }
 
 // What the error classes look for in a line, found in one pass.
 LineMarks marks_of(std::string_view line) {
@@ -664,7 +672,7 @@ LineMarks marks_of(std::string_view line) {
 }
 
 // Error classes of the final line; later rules win.
-void classify(Battle& b, LineState& st, const LineFacts& facts) {
+[[gnu::always_inline]] inline void classify(Battle& b, LineState& st, const LineFacts& facts) {
     const std::string_view line = b.cur_line;
     const std::string_view t = trim_view(line);
     const LineMarks& m = facts.marks;
@@ -697,17 +705,36 @@ LineFacts& next_facts(LineFacts& facts, const std::string& line) {
     return facts_for_text(*facts.next, line);
 }
 
-void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
-    LineState st;
-    st.index = index;
+// What every pass does before the chain: the host gets a turn, the watch
+// hears the line, the unit is put on its cell, ammunition and damage are
+// capped.
+[[gnu::always_inline]] inline void pass_start_after_yield(Battle& b, UnitState& u) {
+    const Cell c = cell_of(b, b.cur_unit);
+    set_cell(b, c.x, c.y, static_cast<int16_t>(b.cur_unit));
+    if (u.ammo > 99) u.ammo = 99;
+    if (u.damage > 99) u.damage = 99;
+}
+
+[[gnu::always_inline]] inline void pass_start(Battle& b, UnitState& u) {
+    b.host->yield();
+    if (u.debug_on != 0) watch(b, b.cur_line);
+    pass_start_after_yield(b, u);
+}
+
+// What a line that ran to its end does last.
+[[gnu::always_inline]] inline void finish_line(Battle& b, LineState& st, const LineFacts& facts) {
+    if (facts.weapon) weapon(b);
+    redraw_after_command(b, st);
+    classify(b, st, facts);
+}
+
+// The passes of a line from `known` on; `started` when the first pass's
+// start (pass_start) was done already.
+[[gnu::always_inline]] inline void run_passes(Battle& b, LineState& st, LineFacts* known, bool started) {
     UnitState& u = b.unit();
     for (;;) {
-        b.host->yield();
-        if (u.debug_on != 0) watch(b, b.cur_line);
-        const Cell c = cell_of(b, b.cur_unit);
-        set_cell(b, c.x, c.y, static_cast<int16_t>(b.cur_unit));
-        if (u.ammo > 99) u.ammo = 99;
-        if (u.damage > 99) u.damage = 99;
+        if (!started) pass_start(b, u);
+        started = false;
         if (!password_line(b, known->password)) return;
         refresh_debug_display(b);
         const Flow f = run_chain(b, st, *known);
@@ -718,9 +745,140 @@ void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
         if (f == Flow::EndCall) return;
         break;
     }
-    if (known->weapon) weapon(b);
-    redraw_after_command(b, st);
-    classify(b, st, *known);
+    finish_line(b, st, *known);
+}
+
+// ------------------------------------------------------------ planned lines
+
+size_t chain_row(Flow (*run)(Battle&, LineState&, std::string_view)) {
+    for (size_t i = 0; i < kChainSize; ++i)
+        if (kChain[i].run == run) return i;
+    return kChainSize;
+}
+
+bool only_row(const LineFacts& f, Flow (*run)(Battle&, LineState&, std::string_view)) {
+    return f.found && f.matched.size() == 1 && f.matched[0] == chain_row(run);
+}
+
+std::string_view word_text(const LinePlan& plan, size_t i, const std::vector<std::string>& values) {
+    const PlannedWord& w = plan.words[i];
+    return w.piece < 0 ? std::string_view(w.text) : std::string_view(values[static_cast<size_t>(w.piece)]);
+}
+
+// cmd_math's walk over the words from the fourth on; true when an operator
+// was applied (result set).
+bool planned_math(const LinePlan& plan, const std::vector<std::string>& values, double& result) {
+    thread_local std::string value_text;
+    const size_t n = plan.words.size();
+    size_t next = 3;
+    auto take = [&](std::string_view& w) {
+        if (next >= n) return false;
+        w = word_text(plan, next++, values);
+        return true;
+    };
+    MathOperand operand;
+    std::string_view op;
+    bool applied = false;
+    if (take(operand.text)) {
+        for (;;) {
+            if (!take(op)) break;
+            std::string_view rhs;
+            const bool has_rhs = take(rhs);
+            if (op.size() == 1 && (op[0] == '+' || op[0] == '-' || op[0] == '*' || op[0] == '/')) {
+                const double x = operand.read();
+                const double y = read_number(rhs);
+                switch (op[0]) {
+                    case '+': result = x + y; break;
+                    case '-': result = x - y; break;
+                    case '*': result = x * y; break;
+                    default:
+                        if (y == 0) throw StepFailure("division by zero");
+                        result = x / y;
+                        break;
+                }
+                if (!std::isfinite(result)) throw StepFailure("overflow");
+                applied = true;
+                long long whole = 0;
+                if (whole_number(result, whole)) {
+                    operand.whole = true;
+                    operand.value = static_cast<double>(whole);
+                } else {
+                    value_text.clear();
+                    put_short(value_text, result);
+                    operand.whole = false;
+                    operand.text = value_text;
+                }
+            } else {
+                operand.whole = false;
+                operand.text = rhs;
+            }
+            if (!has_rhs) break;
+        }
+    }
+    return applied;
+}
+
+bool unit_watched(Battle& b, const UnitState& u) {
+    return u.debug_on != 0 || (b.settings.debug_marked && b.cur_unit == marked_slot(b));
+}
+
+void run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts) {
+    UnitState& u = b.unit();
+    b.host->yield();
+    if (unit_watched(b, u)) {
+        // The host's turn changed what is watched: the whole way from here.
+        join_planned_words(plan, values, b.cur_line);
+        if (u.debug_on != 0) watch(b, b.cur_line);
+        pass_start_after_yield(b, u);
+        run_passes(b, st, &facts, true);
+        return;
+    }
+    pass_start_after_yield(b, u);
+    if (plan.kind == LinePlan::Kind::IfValue) {
+        b.line_recognized = 1;
+        const double a = read_number(word_text(plan, 2, values));
+        const double c = read_number(word_text(plan, 4, values));
+        if (!compare_holds(static_cast<Compare>(plan.compare), a, c)) {
+            join_planned_words(plan, values, b.cur_line);
+            finish_line(b, st, facts);
+            return;
+        }
+        b.cur_line.assign(plan.then_text);
+        b.line_recognized = 0;
+        run_passes(b, st, &plan.then_facts, false);
+        return;
+    }
+    // math, then the "assign" line it turns into
+    b.line_recognized = 1;
+    double result = 0;
+    bool applied = false;
+    try {
+        applied = planned_math(plan, values, result);
+    } catch (const StepFailure&) {
+        join_planned_words(plan, values, b.cur_line);
+        throw;
+    }
+    b.cur_line.assign(plan.assign_head);
+    if (applied)
+        put_short(b.cur_line, result);
+    else
+        b.cur_line += '0';
+    const std::string_view value = std::string_view(b.cur_line).substr(plan.assign_head.size());
+    if (!plain_number_text(value)) {
+        run_passes(b, st, &next_facts(facts, b.cur_line), false);
+        return;
+    }
+    pass_start(b, u);
+    refresh_debug_display(b);
+    b.line_recognized = 1;
+    store_variable(b, std::string_view(plan.assign_head).substr(7, 2), value);
+    finish_line(b, st, plan.assign_facts);
+}
+
+void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
+    LineState st;
+    st.index = index;
+    run_passes(b, st, known, false);
 }
 
 }  // namespace
@@ -796,6 +954,69 @@ void do_action(Battle& b) {
     // Without the facts of line preparation: the last text's facts are kept.
     thread_local LineFacts last;
     run_line(b, facts_for_text(last, b.cur_line), nullptr);
+}
+
+void plan_line(const LineFacts& facts, std::vector<PlannedWord> words, LinePlan& plan) {
+    plan.kind = LinePlan::Kind::None;
+    plan.words = std::move(words);
+    if (facts.password || facts.weapon) return;
+    const std::vector<PlannedWord>& w = plan.words;
+    if (only_row(facts, cmd_math)) {
+        // "math vX = ...": the variable must be a fixed word naming a variable,
+        // so the "assign" line differs from one time to the next only in its
+        // number.
+        if (w.size() < 2 || w[1].piece >= 0) return;
+        const std::string& var = w[1].text;
+        if (var.size() != 2 || (var[0] != 'v' && var[0] != 'h') || variable_index(var[1]) == 0) return;
+        plan.assign_head = "assign " + var + " ";
+        find_line_facts(plan.assign_head + "0", plan.assign_facts);
+        const LineFacts& a = plan.assign_facts;
+        if (!only_row(a, cmd_assign) || a.password || a.weapon || a.number_from != plan.assign_head.size()) return;
+        plan.kind = LinePlan::Kind::Math;
+    } else if (only_row(facts, cmd_if_value)) {
+        // A fixed operator and a fixed "then" part.
+        if (w.size() < 5 || w[3].piece >= 0) return;
+        const Compare op = compare_of(w[3].text);
+        if (op == Compare::None) return;
+        std::string part;
+        for (size_t i = 6; i < w.size(); ++i) {
+            if (w[i].piece >= 0) return;
+            if (i > 6) part += ' ';
+            part += w[i].text;
+        }
+        plan.then_text.assign(trim_view(part));
+        find_line_facts(plan.then_text, plan.then_facts);
+        plan.compare = static_cast<uint8_t>(op);
+        plan.kind = LinePlan::Kind::IfValue;
+    }
+}
+
+void join_planned_words(const LinePlan& plan, const std::vector<std::string>& values, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < plan.words.size(); ++i) {
+        if (i != 0) out += ' ';
+        out += word_text(plan, i, values);
+    }
+}
+
+void do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts,
+                ProgramIndex* index) {
+    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits || b.unit().is_dead != 0 || b.unit().damage >= b.max_damage ||
+        b.program().line_ptr >= kMaxLines) {
+        // The line does not run (or the unit dies): as the whole way does it.
+        join_planned_words(plan, values, b.cur_line);
+        do_action(b, facts, index);
+        return;
+    }
+    if (!line_starts(b)) return;
+    UnitState& u = b.unit();
+    LineState st;
+    st.index = index;
+    try {
+        run_planned(b, st, plan, values, facts);
+    } catch (const StepFailure&) {
+        if (u.debug_on != 0) watch(b, u.unit_name + " Fatal error >> " + b.cur_line);
+    }
 }
 
 void do_action(Battle& b, LineFacts& facts, ProgramIndex* index) {

@@ -59,6 +59,45 @@ inline bool plain_number_text(std::string_view v) {
 
 class ProgramIndex;
 
+// A word of a line whose variables are read only when it runs: fixed text
+// (lower case), or the value of the line's variable number `piece`.
+struct PlannedWord {
+    std::string text;
+    int piece = -1;
+};
+
+// A line with variables worked out once for the times every value is a
+// plain number: its words are then known but for the values, so "math" and
+// "if value" lines run from their words, without the line being put
+// together and read again.
+struct LinePlan {
+    enum class Kind : uint8_t { None, Math, IfValue };
+    Kind kind = Kind::None;
+    std::vector<PlannedWord> words;  // the words of the final text
+    // math: the "assign" line it turns into, up to the result, and its facts
+    std::string assign_head;
+    LineFacts assign_facts;
+    // if value: the comparison, and the "then" part with its facts
+    uint8_t compare = 0;
+    std::string then_text;
+    LineFacts then_facts;
+};
+
+// Works out the plan of a line whose final text, every value a plain
+// number, has `facts` and `words`; Kind::None when it has none.
+void plan_line(const LineFacts& facts, std::vector<PlannedWord> words, LinePlan& plan);
+
+// The final text of a planned line with these values (its words joined by
+// single blanks, as they were cut).
+void join_planned_words(const LinePlan& plan, const std::vector<std::string>& values, std::string& out);
+
+// do_action for a planned line, given its variables' values (each a plain
+// number); `facts` are the line's facts for such values. For a unit that is
+// neither in debug mode nor the marked unit of a battle with the debug
+// display: the line is put together whenever anything could read it.
+void do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts,
+                ProgramIndex* index);
+
 // do_action for a line whose facts line preparation holds: `facts` are of
 // b.cur_line as it stands. `index` is the running slot's program index when
 // the caller has it at hand (null: looked up).

@@ -28,6 +28,8 @@ constexpr int kMaxWords = 100;
 // failure path reports how far it got.
 struct Scratch {
     std::string text, work, word, value;
+    std::vector<std::string> values;  // of a pieced line's variables
+    std::vector<uint8_t> found;
     // The text prepared so far, for the failure path: `text`, or the kept
     // text of a line used again without a copy.
     const std::string* prepared = &text;
@@ -199,6 +201,11 @@ void declarations(Battle& b, const std::string& t) {
 
 enum class Fetched { Line, Idle };
 
+// A unit whose lines the watch or the debug display may read.
+bool unit_watched(Battle& b) {
+    return b.unit().debug_on != 0 || (b.settings.debug_marked && b.cur_unit == marked_slot(b));
+}
+
 // A prepared line (trimmed, lower case) that "name", "author" or "queen"
 // could act on.
 bool might_declare(const std::string& final_text) {
@@ -267,6 +274,8 @@ struct PreparedLine {
     LineFacts number_facts;
     // Facts of final_text, or of the last text the line became.
     LineFacts facts;
+    // With number facts: what the line does, worked out from its words.
+    LinePlan plan;
 
     // The line's text is known to be the same while the lines keep their
     // stamp; with a new stamp (another battle's copy of the same program, a
@@ -308,6 +317,39 @@ void final_line(std::string& out, const std::string& t) {
     out.assign(tv);
     const auto& lt = line_text::lower_table();
     for (char& c : out) c = line_text::lower_fast(lt, c);
+}
+
+// The words of the final text, cut at every blank as the commands cut them,
+// each a fixed text or one of the variables: `sample` is the final text with
+// every value "0" (trimmed; `lead` blanks were trimmed from its start). A
+// value is a whole word, and with plain numbers it holds no blank, so every
+// value stays one word.
+std::vector<PlannedWord> planned_words(const PreparedLine& kept, const std::string& sample, size_t lead) {
+    // Where each value stands in the sample.
+    std::vector<size_t> at;
+    size_t pos = 1;  // after the blank the substitution starts with
+    for (const Piece& piece : kept.pieces) {
+        pos += piece.size;
+        at.push_back(pos - lead);
+        pos += 1;  // the "0"
+    }
+    std::vector<PlannedWord> words;
+    size_t start = 0, k = 0;
+    for (;;) {
+        size_t blank = sample.find(' ', start);
+        if (blank == std::string::npos) blank = sample.size();
+        PlannedWord w;
+        if (k < at.size() && at[k] == start && blank - start == 1) {
+            w.piece = static_cast<int>(k++);
+        } else {
+            w.text = sample.substr(start, blank - start);
+        }
+        words.push_back(std::move(w));
+        if (blank == sample.size()) break;
+        start = blank + 1;
+    }
+    if (k != at.size()) words.clear();  // not as expected: no plan
+    return words;
 }
 
 // Cuts a text with variables into stretches and variables, the way
@@ -366,35 +408,52 @@ void find_pieces(PreparedLine& kept) {
     find_line_facts(final_sample, kept.number_facts);
     kept.number_facts_hold = lead != std::string::npos && first_value != std::string::npos &&
                              first_value - lead >= kept.number_facts.fixed_prefix;
+    kept.plan.kind = LinePlan::Kind::None;
+    if (kept.number_facts_hold) plan_line(kept.number_facts, planned_words(kept, final_sample, lead), kept.plan);
 }
 
-// Substitution by the pieces: one blank, then the stretches and the values,
-// into t; and the final line (trimmed, lower case) into `final`, from the
-// lowered stretches, so only the values are lowered here. Fails as
-// `substitute` does, leaving t as substitute leaves it. True when every
-// value was a plain number.
-bool substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std::string& work, std::string& final) {
-    work.assign(1, ' ');
-    final.clear();
+// The values of a pieced line's variables, into `values` (a variable that
+// names nothing, a team variable without a team row, gives no value and is
+// kept as written, `found` false). Fails as `substitute` does, leaving t as
+// substitute leaves it. True when every value is a plain number.
+bool collect_values(Battle& b, const PreparedLine& kept, std::string& t, std::vector<std::string>& values,
+                    std::vector<uint8_t>& found) {
+    if (values.size() < kept.pieces.size()) values.resize(kept.pieces.size());
+    found.resize(kept.pieces.size());
     bool numbers = true;
-    const auto& lt = line_text::lower_table();
     try {
-        for (const Piece& piece : kept.pieces) {
-            work.append(kept.text, piece.from, piece.size);
-            final.append(kept.lower_text, piece.from, piece.size);
-            const size_t at = work.size();
-            if (!append_variable(b, piece.variable, work)) {
-                work.append(kept.text, piece.word_at, piece.word_size);
-                numbers = false;
-            } else if (numbers) {
-                numbers = plain_number_text(std::string_view(work).substr(at));
-            }
-            for (size_t i = at; i < work.size(); ++i) final.push_back(line_text::lower_fast(lt, work[i]));
+        for (size_t k = 0; k < kept.pieces.size(); ++k) {
+            std::string& v = values[k];
+            v.clear();
+            found[k] = append_variable(b, kept.pieces[k].variable, v) ? 1 : 0;
+            if (numbers) numbers = found[k] != 0 && plain_number_text(v);
         }
     } catch (const StepFailure&) {
         t.assign(kept.text);
         t.push_back(' ');
         throw;
+    }
+    return numbers;
+}
+
+// Substitution by the pieces with their values: one blank, then the
+// stretches and the values, into t; and the final line (trimmed, lower case)
+// into `final`, from the lowered stretches, so only the values are lowered.
+void assemble_pieces(const PreparedLine& kept, const std::vector<std::string>& values,
+                     const std::vector<uint8_t>& found, std::string& t, std::string& work, std::string& final) {
+    work.assign(1, ' ');
+    final.clear();
+    const auto& lt = line_text::lower_table();
+    for (size_t k = 0; k < kept.pieces.size(); ++k) {
+        const Piece& piece = kept.pieces[k];
+        work.append(kept.text, piece.from, piece.size);
+        final.append(kept.lower_text, piece.from, piece.size);
+        const size_t at = work.size();
+        if (found[k])
+            work += values[k];
+        else
+            work.append(kept.text, piece.word_at, piece.word_size);
+        for (size_t i = at; i < work.size(); ++i) final.push_back(line_text::lower_fast(lt, work[i]));
     }
     work.append(kept.text, kept.tail_from, std::string::npos);
     final.append(kept.lower_text, kept.tail_from, std::string::npos);
@@ -406,7 +465,6 @@ bool substitute_pieces(Battle& b, const PreparedLine& kept, std::string& t, std:
     size_t lead = 0;
     while (lead < final.size() && final[lead] == ' ') ++lead;
     if (lead != 0) final.erase(0, lead);
-    return numbers;
 }
 
 // Folds the fetched line (in cur_line) into t, joins it to the blocks and
@@ -446,7 +504,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     kept.valid = true;
 }
 
-Fetched prepare_and_perform(Battle& b, const SlotKept& slot, Scratch& s) {
+[[gnu::always_inline]] inline Fetched prepare_and_perform(Battle& b, const SlotKept& slot, Scratch& s) {
     const std::string* fetched = nullptr;
     if (fetch(b, *slot.index, fetched) == Fetched::Idle) return Fetched::Idle;
     std::string& t = s.text;
@@ -489,16 +547,29 @@ Fetched prepare_and_perform(Battle& b, const SlotKept& slot, Scratch& s) {
     if (kept.valid && kept.pieced) {
         bool numbers = false;
         try {
-            numbers = substitute_pieces(b, kept, t, s.work, s.value);
+            numbers = collect_values(b, kept, t, s.values, s.found);
         } catch (const StepFailure&) {
             b.cur_line = *fetched;  // handed over as it was fetched
             throw;
         }
-        b.cur_line.swap(s.value);
-        if (numbers && kept.number_facts_hold)
+        if (numbers && kept.number_facts_hold) {
+            if (kept.plan.kind != LinePlan::Kind::None && !unit_watched(b)) {
+                // Nothing reads the substituted text of a planned line (the
+                // failure path only for a watched unit).
+                do_planned(b, kept.plan, s.values, kept.number_facts, slot.index);
+                // A "then" part that switched the debug mode on lets the
+                // failure path report this line: it gets its text after all.
+                if (b.unit().debug_on != 0) assemble_pieces(kept, s.values, s.found, t, s.work, s.value);
+                return Fetched::Line;
+            }
+            assemble_pieces(kept, s.values, s.found, t, s.work, s.value);
+            b.cur_line.swap(s.value);
             do_action(b, kept.number_facts, slot.index);
-        else
-            do_action(b, facts_for_text(kept.facts, b.cur_line), slot.index);
+            return Fetched::Line;
+        }
+        assemble_pieces(kept, s.values, s.found, t, s.work, s.value);
+        b.cur_line.swap(s.value);
+        do_action(b, facts_for_text(kept.facts, b.cur_line), slot.index);
         return Fetched::Line;
     }
     // The whole way, for a line that is not kept or not cut into pieces.
