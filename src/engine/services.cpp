@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "engine/host.h"
 #include "engine/music.h"
@@ -38,6 +39,16 @@ char* put_field(char* o, long long v) {
         *o++ = static_cast<char>('0' + v / 10);
         *o++ = static_cast<char>('0' + v % 10);
         return o;
+    }
+    if (v >= 100 && v < 100000) {
+        // Fuel and scores: up to five digits, written from the right.
+        const int digits = v < 1000 ? 3 : v < 10000 ? 4 : 5;
+        unsigned n = static_cast<unsigned>(v);
+        for (int i = digits - 1; i >= 0; --i) {
+            o[i] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        }
+        return o + digits;
     }
     return std::to_chars(o, o + 20, v).ptr;
 }
@@ -111,10 +122,28 @@ void savemove(Battle& b, std::string_view type, long long id, std::string_view a
 
 void savemove_status(Battle& b, long long id, std::string_view actions, const long long* values) {
     if (!writes_script(b) || !fits16(id) || actions.size() > 8) return;
-    char buf[8 * 96];
+    // Every record is "S <id> <action> 0  <value>": the part up to the
+    // action is put together once and copied for each record.
+    char head[16];
+    char* h = head;
+    *h++ = 'S';
+    *h++ = ' ';
+    h = put_field(h, id);
+    *h++ = ' ';
+    const size_t head_size = static_cast<size_t>(h - head);
+    char buf[8 * 32];
     char* o = buf;
-    for (size_t i = 0; i < actions.size(); ++i)
-        if (fits16(values[i])) o = put_record(o, "S", id, actions.substr(i, 1), 0, values[i]);
+    for (size_t i = 0; i < actions.size(); ++i) {
+        if (!fits16(values[i])) continue;
+        std::memcpy(o, head, sizeof head);  // whole: a fixed size copies fastest
+        o += head_size;
+        *o++ = actions[i];
+        std::memcpy(o, " 0  ", 4);
+        o += 4;
+        o = put_field(o, values[i]);
+        *o++ = '\r';
+        *o++ = '\n';
+    }
     b.script_buffer.append(buf, static_cast<size_t>(o - buf));
     flush_when_full(b);
 }
