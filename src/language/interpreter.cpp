@@ -599,7 +599,7 @@ bool matches(const ChainRow& row, std::string_view line) {
 // matches. Only a row that ends the pass (a "then" part, math, cmath) changes
 // the line, so the facts hold for the whole pass.
 [[gnu::always_inline]] inline Flow run_chain(Battle& b, LineState& st, const LineFacts& facts) {
-    const std::string_view line = trim_view(b.cur_line);
+    const std::string_view line = facts.trimmed ? std::string_view(b.cur_line) : trim_view(b.cur_line);
     for (const uint8_t i : facts.matched) {
         const ChainRow& row = kChain[i];
         Flow f = Flow::Next;
@@ -673,18 +673,13 @@ LineMarks marks_of(std::string_view line) {
 
 // Error classes of the final line; later rules win.
 [[gnu::always_inline]] inline void classify(Battle& b, LineState& st, const LineFacts& facts) {
-    const std::string_view line = b.cur_line;
-    const std::string_view t = trim_view(line);
-    const LineMarks& m = facts.marks;
-    int16_t cls = b.line_recognized;
-    if (t.empty()) cls = 1;
-    if (m.colon) cls = 1;
-    if (t == "end if") cls = 1;
-    if (m.has_if) cls = m.then ? 1 : 2;
+    // The facts hold the rules that read the text (the line's own class);
+    // a line that gives none keeps the class its commands gave.
+    int16_t cls = facts.text_class >= 0 ? facts.text_class : b.line_recognized;
     const UnitProgram& p = b.program();
     // The next program line (or the jump's target) uses a variable in a plain "if".
     if (p.line_ptr >= 1 && index_of(b, st).variable_if(static_cast<size_t>(p.line_ptr))) cls = 3;
-    if (m.iff_code || m.end_if) cls = 1;
+    if (facts.class_one_last) cls = 1;
     b.line_recognized = cls;
 
     if (!debugging(b)) return;
@@ -929,6 +924,10 @@ void find_line_facts(std::string_view text, LineFacts& f) {
     // The weapon's lines are whole lines starting with these letters.
     f.weapon = !t.empty() && (t[0] == 'd' || t[0] == 's' || t[0] == 'f');
     f.marks = marks_of(text);
+    f.trimmed = t.size() == text.size();
+    const LineMarks& m = f.marks;
+    f.text_class = m.has_if ? (m.then ? 1 : 2) : (t.empty() || m.colon || t == "end if") ? 1 : -1;
+    f.class_one_last = m.iff_code || m.end_if;
     f.fixed_prefix = t.size() == text.size() ? static_cast<uint32_t>(prefix) : UINT32_MAX;
     f.number_from = 0;
     const size_t blank = text.rfind(' ');

@@ -28,7 +28,13 @@ struct LineFacts {
     std::vector<uint8_t> matched;                       // rows the text matches, in chain order
     bool password = false;                              // holds "password"
     bool weapon = false;                                // may be a weapon's line
+    bool trimmed = false;                               // the text has no blank at either end
     LineMarks marks;
+    // The error class the text itself gives (an empty line, a label, "end
+    // if", an "if" with or without "then"), -1 when it gives none; and
+    // whether "iff code" or "end if" make it class 1 after all.
+    int8_t text_class = -1;
+    bool class_one_last = false;
     // The facts depend only on the first `fixed_prefix` characters and on
     // what the rest holds of letters, blanks and colons (the texts the chain
     // and the error classes look for anywhere are made of those).
