@@ -1,5 +1,6 @@
 #include "util/numtext.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,43 +96,70 @@ std::string plain_text(long long n) { return std::to_string(n); }
 namespace {
 // Formats x with at most `digits` significant digits, trailing zeros
 // removed; exponent form when the decimal exponent is below -4 or at least
-// `digits` (written E+20, E-05).
+// `digits` (written E+20, E-05). The digits are those of printf's "%.*e"
+// (correctly rounded), which std::to_chars gives without the formatting
+// machinery: results of "math" and "cmath" are written this way.
 std::string number_form(double x, int digits) {
     if (std::isnan(x)) return "NaN";
     if (std::isinf(x)) return x < 0 ? "-Inf" : "Inf";
     if (x == 0) return "0";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
+    const char* const buf_end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits - 1).ptr;
     // buf: [-]d.ddddde[+-]xx
-    std::string s(buf);
-    bool neg = s[0] == '-';
-    if (neg) s.erase(0, 1);
-    size_t epos = s.find('e');
-    std::string mant = s.substr(0, epos);
-    int exp10 = std::atoi(s.c_str() + epos + 1);
-    std::string ds;
-    for (char c : mant)
-        if (c != '.') ds.push_back(c);
-    while (ds.size() > 1 && ds.back() == '0') ds.pop_back();
+    const char* p = buf;
+    const bool neg = *p == '-';
+    if (neg) ++p;
+    const char* e = p;
+    while (e < buf_end && *e != 'e') ++e;
+    int exp10 = 0;
+    {
+        const char* q = e + 1;
+        const bool exp_neg = q < buf_end && *q == '-';
+        if (q < buf_end && (*q == '-' || *q == '+')) ++q;
+        for (; q < buf_end; ++q) exp10 = exp10 * 10 + (*q - '0');
+        if (exp_neg) exp10 = -exp10;
+    }
+    char ds[40];
+    size_t n = 0;
+    for (const char* q = p; q < e; ++q)
+        if (*q != '.') ds[n++] = *q;
+    while (n > 1 && ds[n - 1] == '0') --n;
 
-    std::string out;
+    char out[80];
+    size_t o = 0;
+    if (neg) out[o++] = '-';
+    auto put = [&](const char* from, size_t count) {
+        for (size_t i = 0; i < count; ++i) out[o++] = from[i];
+    };
     if (exp10 < -4 || exp10 >= digits) {
-        out = ds.substr(0, 1);
-        if (ds.size() > 1) out += "." + ds.substr(1);
-        char eb[16];
-        std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
-        out += eb;
+        out[o++] = ds[0];
+        if (n > 1) {
+            out[o++] = '.';
+            put(ds + 1, n - 1);
+        }
+        out[o++] = 'E';
+        out[o++] = exp10 < 0 ? '-' : '+';
+        const int a = exp10 < 0 ? -exp10 : exp10;
+        if (a >= 100) out[o++] = static_cast<char>('0' + a / 100);
+        out[o++] = static_cast<char>('0' + a / 10 % 10);
+        out[o++] = static_cast<char>('0' + a % 10);
     } else if (exp10 < 0) {
-        out = "0." + std::string(static_cast<size_t>(-exp10 - 1), '0') + ds;
+        out[o++] = '0';
+        out[o++] = '.';
+        for (int i = 0; i < -exp10 - 1; ++i) out[o++] = '0';
+        put(ds, n);
     } else {
-        auto intlen = static_cast<size_t>(exp10 + 1);
-        if (ds.size() <= intlen) {
-            out = ds + std::string(intlen - ds.size(), '0');
+        const auto intlen = static_cast<size_t>(exp10 + 1);
+        if (n <= intlen) {
+            put(ds, n);
+            for (size_t i = n; i < intlen; ++i) out[o++] = '0';
         } else {
-            out = ds.substr(0, intlen) + "." + ds.substr(intlen);
+            put(ds, intlen);
+            out[o++] = '.';
+            put(ds + intlen, n - intlen);
         }
     }
-    return neg ? "-" + out : out;
+    return std::string(out, o);
 }
 
 std::string drop_leading_zero(std::string s) {

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "util/failure.h"
 #include "util/numtext.h"
 #include "util/text.h"
@@ -56,6 +64,62 @@ TEST(NumberText, Forms) {
     EXPECT_EQ(sign_text(7), " 7");
     EXPECT_EQ(sign_text(-7), "-7");
     EXPECT_EQ(plain_text(7), "7");
+}
+
+// The number forms as printf's "%.*e" digits give them, put together the
+// plain way: the game's forms must agree with it for every double.
+std::string printf_form(double x, int digits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
+    std::string s(buf);
+    const bool neg = s[0] == '-';
+    if (neg) s.erase(0, 1);
+    const size_t epos = s.find('e');
+    const int exp10 = std::atoi(s.c_str() + epos + 1);
+    std::string ds;
+    for (char c : s.substr(0, epos))
+        if (c != '.') ds.push_back(c);
+    while (ds.size() > 1 && ds.back() == '0') ds.pop_back();
+    std::string out;
+    if (exp10 < -4 || exp10 >= digits) {
+        out = ds.substr(0, 1);
+        if (ds.size() > 1) out += "." + ds.substr(1);
+        char eb[16];
+        std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
+        out += eb;
+    } else if (exp10 < 0) {
+        out = "0." + std::string(static_cast<size_t>(-exp10 - 1), '0') + ds;
+    } else {
+        const auto intlen = static_cast<size_t>(exp10 + 1);
+        out = ds.size() <= intlen ? ds + std::string(intlen - ds.size(), '0')
+                                  : ds.substr(0, intlen) + "." + ds.substr(intlen);
+    }
+    return neg ? "-" + out : out;
+}
+
+TEST(NumberText, FormsAgreeWithPrintfDigitsForEveryKindOfDouble) {
+    std::vector<double> xs = {1.5, -1.5, 0.1, 1.0 / 3, 2.0 / 3, 1e-5, 9.99999999999999e-5, 1e-4, 0.00012345,
+                              99999999999999.9, 999999999999999.4, 999999999999999.6, 1e15, 123456789.123456789,
+                              5e-324, 1.7976931348623157e308, 1e100, 1e-100, 0.5, 2.5, 9.5, 1234567.5, 12345678.5};
+    uint64_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        uint64_t bits = state;
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d) && d != 0) xs.push_back(d);
+        // Also ordinary quotients, as "math" and "cmath" make them.
+        xs.push_back(static_cast<double>(static_cast<int64_t>(state >> 40) - 8000000) / static_cast<double>((state & 0xFFF) + 1));
+    }
+    for (double x : xs) {
+        ASSERT_EQ(general_text(x), printf_form(x, 15)) << x;
+        const float f = static_cast<float>(x);
+        if (!std::isfinite(f) || f == 0) continue;
+        std::string single = printf_form(static_cast<double>(f), 7);
+        if (single.rfind("0.", 0) == 0) single.erase(0, 1);
+        if (single.rfind("-0.", 0) == 0) single.erase(1, 1);
+        ASSERT_EQ(short_text_single(f), single) << f;
+    }
 }
 
 TEST(Text, FitMidAndCase) {
