@@ -883,7 +883,7 @@ namespace {
 // The start of every line: a dead unit does nothing, a unit at its maximum
 // damage dies instead, and the line counter moves on. False when the line
 // is not to run.
-bool line_starts(Battle& b) {
+[[gnu::always_inline]] inline bool line_starts(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return false;
     UnitState& u = b.unit();
     if (u.is_dead != 0) return false;
@@ -898,7 +898,7 @@ bool line_starts(Battle& b) {
     return true;
 }
 
-void run_line(Battle& b, LineFacts& facts, ProgramIndex* index) {
+[[gnu::always_inline]] inline void run_line(Battle& b, LineFacts& facts, ProgramIndex* index) {
     try {
         perform(b, &facts, index);
     } catch (const StepFailure&) {
