@@ -21,8 +21,14 @@ TEST(LeadNum, ReadsTheLeadingNumber) {
         {" 1 2", 12},   {"abc", 0},     {"-.5e1", -5},  {"", 0},         {"3.5 apples", 3.5},
         {"\t- 4", -4},  {"1e", 1},      {"1e+", 1},     {".", 0},        {"+7", 7},
         {"12abc34", 12}, {"2.5.1", 2.5}, {"1E-2", 0.01}, {"&H", 0},      {"- - 3", 0},
+        // Plain whole numbers, which are read directly, and their edges.
+        {"007", 7},     {"-12", -12},   {"-", 0},       {"+", 0},        {"99999", 99999},
+        {"123456789012345", 123456789012345.0}, {"-999999999999999", -999999999999999.0},
+        {"1234567890123456", 1234567890123456.0}, {"12 ", 12}, {" 12", 12},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(lead_num(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_TRUE(std::signbit(lead_num("-0")));  // as strtod reads it
+    EXPECT_FALSE(std::signbit(lead_num("0")));
 }
 
 TEST(LeadNum, OverflowIsAFailure) { EXPECT_THROW(lead_num("1e400"), StepFailure); }
