@@ -1,5 +1,6 @@
 #include "actions/scanning.h"
 
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -76,6 +77,28 @@ const std::string& lower_case_line(std::string_view trimmed) {
     line.assign(trimmed);
     lower_in_place(line);
     return line;
+}
+
+// A line the scanner was handed, lowered, with the command it names (null
+// for none).
+struct ScanLine {
+    std::string text;   // as handed over (trimmed)
+    std::string lower;  // lower case
+    const ScanCommand* command = nullptr;
+};
+
+// The scan lines seen last: units scan with the same few lines click after
+// click, so a line is lowered and matched once and then only compared.
+const ScanLine& scan_line_of(std::string_view trimmed) {
+    thread_local std::array<ScanLine, 4> seen;
+    thread_local size_t next = 0;
+    for (const ScanLine& l : seen)
+        if (l.text == trimmed) return l;
+    ScanLine& l = seen[next++ % seen.size()];
+    l.text.assign(trimmed);
+    l.lower = lower_case_line(trimmed);
+    l.command = match_command(l.lower);
+    return l;
 }
 
 // Numeric value of a few characters of the line (a digit reads as itself,
@@ -155,8 +178,9 @@ void scanner(Battle& b) {
         if (u.scan_result.empty()) u.scan_result = "nothing";
         return;
     }
-    const std::string& line = lower_case_line(trimmed);
-    const ScanCommand* cmd = match_command(line);
+    const ScanLine& scan_line = scan_line_of(trimmed);
+    const std::string& line = scan_line.lower;
+    const ScanCommand* cmd = scan_line.command;
     if (cmd == nullptr) {
         if (u.scan_result.empty()) u.scan_result = "nothing";
         return;
