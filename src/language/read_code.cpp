@@ -436,28 +436,20 @@ bool collect_values(Battle& b, const PreparedLine& kept, std::string& t, std::ve
     return numbers;
 }
 
-// Substitution by the pieces with their values: one blank, then the
-// stretches and the values, into t; and the final line (trimmed, lower case)
+// The final line (trimmed, lower case) of a pieced line with these values,
 // into `final`, from the lowered stretches, so only the values are lowered.
-void assemble_pieces(const PreparedLine& kept, const std::vector<std::string>& values,
-                     const std::vector<uint8_t>& found, std::string& t, std::string& work, std::string& final) {
-    work.assign(1, ' ');
+void assemble_final(const PreparedLine& kept, const std::vector<std::string>& values,
+                    const std::vector<uint8_t>& found, std::string& final) {
     final.clear();
     const auto& lt = line_text::lower_table();
     for (size_t k = 0; k < kept.pieces.size(); ++k) {
         const Piece& piece = kept.pieces[k];
-        work.append(kept.text, piece.from, piece.size);
         final.append(kept.lower_text, piece.from, piece.size);
-        const size_t at = work.size();
-        if (found[k])
-            work += values[k];
-        else
-            work.append(kept.text, piece.word_at, piece.word_size);
-        for (size_t i = at; i < work.size(); ++i) final.push_back(line_text::lower_fast(lt, work[i]));
+        const std::string_view v = found[k] ? std::string_view(values[k])
+                                            : std::string_view(kept.text).substr(piece.word_at, piece.word_size);
+        for (const char c : v) final.push_back(line_text::lower_fast(lt, c));
     }
-    work.append(kept.text, kept.tail_from, std::string::npos);
     final.append(kept.lower_text, kept.tail_from, std::string::npos);
-    t.swap(work);
     // Trimmed: the stretch before the first value is never all blanks.
     size_t end = final.size();
     while (end > 0 && final[end - 1] == ' ') --end;
@@ -465,6 +457,23 @@ void assemble_pieces(const PreparedLine& kept, const std::vector<std::string>& v
     size_t lead = 0;
     while (lead < final.size() && final[lead] == ' ') ++lead;
     if (lead != 0) final.erase(0, lead);
+}
+
+// The substituted text of a pieced line as `substitute` makes it (one
+// blank, then the stretches and the values), into t. Only the failure path
+// reads it, and only for a unit in debug mode, so it is made only then.
+void assemble_text(const PreparedLine& kept, const std::vector<std::string>& values,
+                   const std::vector<uint8_t>& found, std::string& t) {
+    t.assign(1, ' ');
+    for (size_t k = 0; k < kept.pieces.size(); ++k) {
+        const Piece& piece = kept.pieces[k];
+        t.append(kept.text, piece.from, piece.size);
+        if (found[k])
+            t += values[k];
+        else
+            t.append(kept.text, piece.word_at, piece.word_size);
+    }
+    t.append(kept.text, kept.tail_from, std::string::npos);
 }
 
 // Folds the fetched line (in cur_line) into t, joins it to the blocks and
@@ -557,19 +566,19 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
                 // Nothing reads the substituted text of a planned line (the
                 // failure path only for a watched unit).
                 do_planned(b, kept.plan, s.values, kept.number_facts, slot.index);
-                // A "then" part that switched the debug mode on lets the
-                // failure path report this line: it gets its text after all.
-                if (b.unit().debug_on != 0) assemble_pieces(kept, s.values, s.found, t, s.work, s.value);
-                return Fetched::Line;
+            } else {
+                assemble_final(kept, s.values, s.found, s.value);
+                b.cur_line.swap(s.value);
+                do_action(b, kept.number_facts, slot.index);
             }
-            assemble_pieces(kept, s.values, s.found, t, s.work, s.value);
+        } else {
+            assemble_final(kept, s.values, s.found, s.value);
             b.cur_line.swap(s.value);
-            do_action(b, kept.number_facts, slot.index);
-            return Fetched::Line;
+            do_action(b, facts_for_text(kept.facts, b.cur_line), slot.index);
         }
-        assemble_pieces(kept, s.values, s.found, t, s.work, s.value);
-        b.cur_line.swap(s.value);
-        do_action(b, facts_for_text(kept.facts, b.cur_line), slot.index);
+        // The failure path reports the substituted text of a unit in debug
+        // mode (this line may have switched it on): it gets it only then.
+        if (b.unit().debug_on != 0) assemble_text(kept, s.values, s.found, t);
         return Fetched::Line;
     }
     // The whole way, for a line that is not kept or not cut into pieces.
