@@ -342,55 +342,64 @@ struct MathOperand {
     double read() const { return whole ? value : read_number(text); }
 };
 
+// The operands and operators of a "math" line from its fourth word on,
+// `take` giving the next word (false when none is left). Strictly left to
+// right, each result written back as text in place of the right operand,
+// which the next operator then reads again. True when an operator was
+// applied (result set).
+template <class Take>
+bool walk_math(Take take, double& result) {
+    thread_local std::string value_text;  // the operand that holds a result written back
+    MathOperand operand;
+    std::string_view op;
+    bool applied = false;
+    if (!take(operand.text)) return false;
+    for (;;) {
+        if (!take(op)) break;
+        std::string_view rhs;
+        const bool has_rhs = take(rhs);
+        if (op.size() == 1 && (op[0] == '+' || op[0] == '-' || op[0] == '*' || op[0] == '/')) {
+            const double x = operand.read();
+            const double y = read_number(rhs);
+            switch (op[0]) {
+                case '+': result = x + y; break;
+                case '-': result = x - y; break;
+                case '*': result = x * y; break;
+                default:
+                    if (y == 0) throw StepFailure("division by zero");
+                    result = x / y;
+                    break;
+            }
+            if (!std::isfinite(result)) throw StepFailure("overflow");
+            applied = true;
+            long long whole = 0;
+            if (whole_number(result, whole)) {
+                operand.whole = true;
+                operand.value = static_cast<double>(whole);
+            } else {
+                value_text.clear();
+                put_short(value_text, result);
+                operand.whole = false;
+                operand.text = value_text;
+            }
+        } else {
+            operand.whole = false;
+            operand.text = rhs;
+        }
+        if (!has_rhs) break;
+    }
+    return applied;
+}
+
 Flow cmd_math(Battle& b, LineState&, std::string_view line) {
     b.line_recognized = 1;
     Words words(line);
-    std::string_view w, variable, op;
+    std::string_view w, variable;
     words.next(w);          // "math"
     words.next(variable);   // the variable
     words.next(w);          // "=" (not checked)
-    thread_local std::string value_text;  // the operand that holds a result written back
-    MathOperand operand;
     double result = 0;
-    bool applied = false;
-    // Strictly left to right, each result written back as text in place of
-    // the right operand, which the next operator then reads again.
-    if (words.next(operand.text)) {
-        for (;;) {
-            if (!words.next(op)) break;
-            std::string_view rhs;
-            const bool has_rhs = words.next(rhs);
-            if (op.size() == 1 && (op[0] == '+' || op[0] == '-' || op[0] == '*' || op[0] == '/')) {
-                const double x = operand.read();
-                const double y = read_number(rhs);
-                switch (op[0]) {
-                    case '+': result = x + y; break;
-                    case '-': result = x - y; break;
-                    case '*': result = x * y; break;
-                    default:
-                        if (y == 0) throw StepFailure("division by zero");
-                        result = x / y;
-                        break;
-                }
-                if (!std::isfinite(result)) throw StepFailure("overflow");
-                applied = true;
-                long long whole = 0;
-                if (whole_number(result, whole)) {
-                    operand.whole = true;
-                    operand.value = static_cast<double>(whole);
-                } else {
-                    value_text.clear();
-                    put_short(value_text, result);
-                    operand.whole = false;
-                    operand.text = value_text;
-                }
-            } else {
-                operand.whole = false;
-                operand.text = rhs;
-            }
-            if (!has_rhs) break;
-        }
-    }
+    const bool applied = walk_math([&](std::string_view& word) { return words.next(word); }, result);
     std::string& next = scratch_line();
     next.assign("assign ");
     next.append(variable);
@@ -760,57 +769,16 @@ std::string_view word_text(const LinePlan& plan, size_t i, const std::vector<std
     return w.piece < 0 ? std::string_view(w.text) : std::string_view(values[static_cast<size_t>(w.piece)]);
 }
 
-// cmd_math's walk over the words from the fourth on; true when an operator
-// was applied (result set).
+// cmd_math's walk over the planned words from the fourth on.
 bool planned_math(const LinePlan& plan, const std::vector<std::string>& values, double& result) {
-    thread_local std::string value_text;
-    const size_t n = plan.words.size();
     size_t next = 3;
-    auto take = [&](std::string_view& w) {
-        if (next >= n) return false;
-        w = word_text(plan, next++, values);
-        return true;
-    };
-    MathOperand operand;
-    std::string_view op;
-    bool applied = false;
-    if (take(operand.text)) {
-        for (;;) {
-            if (!take(op)) break;
-            std::string_view rhs;
-            const bool has_rhs = take(rhs);
-            if (op.size() == 1 && (op[0] == '+' || op[0] == '-' || op[0] == '*' || op[0] == '/')) {
-                const double x = operand.read();
-                const double y = read_number(rhs);
-                switch (op[0]) {
-                    case '+': result = x + y; break;
-                    case '-': result = x - y; break;
-                    case '*': result = x * y; break;
-                    default:
-                        if (y == 0) throw StepFailure("division by zero");
-                        result = x / y;
-                        break;
-                }
-                if (!std::isfinite(result)) throw StepFailure("overflow");
-                applied = true;
-                long long whole = 0;
-                if (whole_number(result, whole)) {
-                    operand.whole = true;
-                    operand.value = static_cast<double>(whole);
-                } else {
-                    value_text.clear();
-                    put_short(value_text, result);
-                    operand.whole = false;
-                    operand.text = value_text;
-                }
-            } else {
-                operand.whole = false;
-                operand.text = rhs;
-            }
-            if (!has_rhs) break;
-        }
-    }
-    return applied;
+    return walk_math(
+        [&](std::string_view& w) {
+            if (next >= plan.words.size()) return false;
+            w = word_text(plan, next++, values);
+            return true;
+        },
+        result);
 }
 
 bool unit_watched(Battle& b, const UnitState& u) {
