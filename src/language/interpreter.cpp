@@ -928,6 +928,18 @@ void plan_line(const LineFacts& facts, std::vector<PlannedWord> words, LinePlan&
     plan.words = std::move(words);
     if (facts.password || facts.weapon) return;
     const std::vector<PlannedWord>& w = plan.words;
+    // The words joined by single blanks, as they were cut, with the values
+    // (the k-th variable word is value k) between fixed stretches.
+    plan.stretches.assign(1, std::string());
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (i != 0) plan.stretches.back() += ' ';
+        if (w[i].piece < 0) {
+            plan.stretches.back() += w[i].text;
+        } else {
+            if (w[i].piece != static_cast<int>(plan.stretches.size()) - 1) return;  // out of order: no plan
+            plan.stretches.emplace_back();
+        }
+    }
     if (only_row(facts, cmd_math)) {
         // "math vX = ...": the variable must be a fixed word naming a variable,
         // so the "assign" line differs from one time to the next only in its
@@ -959,10 +971,10 @@ void plan_line(const LineFacts& facts, std::vector<PlannedWord> words, LinePlan&
 }
 
 void join_planned_words(const LinePlan& plan, const std::vector<std::string>& values, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < plan.words.size(); ++i) {
-        if (i != 0) out += ' ';
-        out += word_text(plan, i, values);
+    out.assign(plan.stretches[0]);
+    for (size_t k = 1; k < plan.stretches.size(); ++k) {
+        out += values[k - 1];
+        out += plan.stretches[k];
     }
 }
 

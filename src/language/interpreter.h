@@ -80,6 +80,9 @@ struct LinePlan {
     enum class Kind : uint8_t { None, Math, IfValue };
     Kind kind = Kind::None;
     std::vector<PlannedWord> words;  // the words of the final text
+    // The final text as fixed stretches around the values: stretch k, value
+    // k, ..., the last stretch (one more stretch than values).
+    std::vector<std::string> stretches;
     // math: the "assign" line it turns into, up to the result, and its facts
     std::string assign_head;
     LineFacts assign_facts;
