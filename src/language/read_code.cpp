@@ -262,6 +262,7 @@ struct PreparedLine {
     bool has_variables = false;
     std::string final_text;    // trimmed and lower case (no variables)
     bool declares = false;     // final_text could be "name", "author" or "queen"
+    bool simple = false;       // valid, no variables, no declaration, no block step
     // With variables: the text as stretches and variables, when substituting
     // cannot fail and the line cannot be a declaration (never without).
     bool pieced = false;
@@ -510,6 +511,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
         find_line_facts(kept.final_text, kept.facts);
     }
     kept.declares = might_declare(kept.final_text);
+    kept.simple = !kept.has_variables && !kept.declares && kept.step == BlockStep::Kept;
     kept.valid = true;
 }
 
@@ -520,6 +522,14 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     UnitProgram& p = b.program();
     PreparedLine& kept = prepared_line(*slot.lines, p.line_ptr);
     const bool reused = kept.fits(p, *fetched);
+    if (reused && kept.simple) {
+        // The common case, taken first: a kept line without variables that
+        // leaves the blocks alone and declares nothing.
+        s.prepared = &kept.text;
+        b.cur_line.assign(kept.final_text);
+        do_action(b, kept.facts, slot.index);
+        return Fetched::Line;
+    }
     // cur_line holds the fetched line while anything can fail on the way
     // (the failure hands it over as it was); a kept line without variables
     // only fails in a declaration.
