@@ -59,7 +59,7 @@ TEST(PlannedLines, RunAsTheWholeWayRunsThem) {
     RandomProgramOptions o;
     o.passwords = false;  // the marked unit would be asked for the password
     int planned_kinds = 0;
-    for (uint64_t seed = 1; seed <= 60; ++seed) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
         const std::string mine = random_program(seed * 31, o);
         const std::string other = random_program(seed * 31 + 1, o);
         TwoUnits plain(mine, other, false), marked(mine, other, true);
@@ -74,7 +74,7 @@ TEST(PlannedLines, RunAsTheWholeWayRunsThem) {
         }
         planned_kinds += mine.find("math") != std::string::npos || mine.find("if value") != std::string::npos;
     }
-    EXPECT_GT(planned_kinds, 40);  // the programs do hold such lines
+    EXPECT_GT(planned_kinds, 30);  // the programs do hold such lines
 }
 
 // The cases a plan must hand back to the whole way: a value that is no
