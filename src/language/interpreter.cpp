@@ -838,7 +838,7 @@ void run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
     finish_line(b, st, plan.assign_facts);
 }
 
-void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
+[[gnu::always_inline]] inline void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
     LineState st;
     st.index = index;
     run_passes(b, st, known, false);
