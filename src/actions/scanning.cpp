@@ -70,15 +70,6 @@ bool may_be_command(std::string_view line) {
     return false;
 }
 
-// The trimmed, lower-case line, kept in a text of this thread so that
-// scanning allocates nothing once it has grown.
-const std::string& lower_case_line(std::string_view trimmed) {
-    thread_local std::string line;
-    line.assign(trimmed);
-    lower_in_place(line);
-    return line;
-}
-
 // A line the scanner was handed, lowered, with the command it names (null
 // for none).
 struct ScanLine {
@@ -88,7 +79,8 @@ struct ScanLine {
 };
 
 // The scan lines seen last: units scan with the same few lines click after
-// click, so a line is lowered and matched once and then only compared.
+// click, so a line is lowered and matched once and then only compared (the
+// kept texts allocate nothing once they have grown).
 const ScanLine& scan_line_of(std::string_view trimmed) {
     thread_local std::array<ScanLine, 4> seen;
     thread_local size_t next = 0;
@@ -96,7 +88,8 @@ const ScanLine& scan_line_of(std::string_view trimmed) {
         if (l.text == trimmed) return l;
     ScanLine& l = seen[next++ % seen.size()];
     l.text.assign(trimmed);
-    l.lower = lower_case_line(trimmed);
+    l.lower.assign(trimmed);
+    lower_in_place(l.lower);
     l.command = match_command(l.lower);
     return l;
 }

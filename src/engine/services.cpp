@@ -77,14 +77,20 @@ void savemove_long(Battle& b, std::string_view type, long long id, std::string_v
 }  // namespace
 
 namespace {
-// Puts one record at o (room for 96 characters) and returns its end. Inlined
-// into its callers: the status records call it for every unit every click.
-[[gnu::always_inline]] inline char* put_record(char* o, std::string_view type, long long id, std::string_view action,
-                                               long long x, long long y) {
+// A record is "<type> <id> <action> <x> <y>" and CR LF; its head, up to the
+// action, and its tail are put separately so that a unit's status records,
+// which share one head, put it once. Each returns the end of what it put;
+// inlined into their callers: the status records are written for every unit
+// every click.
+[[gnu::always_inline]] inline char* put_record_head(char* o, std::string_view type, long long id) {
     o = std::copy(type.begin(), type.end(), o);
     *o++ = ' ';
     o = put_field(o, id);
     *o++ = ' ';
+    return o;
+}
+
+[[gnu::always_inline]] inline char* put_record_tail(char* o, std::string_view action, long long x, long long y) {
     o = std::copy(action.begin(), action.end(), o);
     *o++ = ' ';
     // The x field is two characters: the number padded with blanks, or its
@@ -98,6 +104,12 @@ namespace {
     *o++ = '\r';
     *o++ = '\n';
     return o;
+}
+
+// One whole record at o (room for 96 characters).
+[[gnu::always_inline]] inline char* put_record(char* o, std::string_view type, long long id, std::string_view action,
+                                               long long x, long long y) {
+    return put_record_tail(put_record_head(o, type, id), action, x, y);
 }
 
 bool writes_script(const Battle& b) { return b.script_open && b.script_sink != ScriptSink::None; }
@@ -122,27 +134,16 @@ void savemove(Battle& b, std::string_view type, long long id, std::string_view a
 
 void savemove_status(Battle& b, long long id, std::string_view actions, const long long* values) {
     if (!writes_script(b) || !fits16(id) || actions.size() > 8) return;
-    // Every record is "S <id> <action> 0  <value>": the part up to the
-    // action is put together once and copied for each record.
+    // Every record is "S <id> <action> 0 <value>": the head is put once and
+    // copied for each record.
     char head[16];
-    char* h = head;
-    *h++ = 'S';
-    *h++ = ' ';
-    h = put_field(h, id);
-    *h++ = ' ';
-    const size_t head_size = static_cast<size_t>(h - head);
+    const size_t head_size = static_cast<size_t>(put_record_head(head, "S", id) - head);
     char buf[8 * 32];
     char* o = buf;
     for (size_t i = 0; i < actions.size(); ++i) {
         if (!fits16(values[i])) continue;
         std::memcpy(o, head, sizeof head);  // whole: a fixed size copies fastest
-        o += head_size;
-        *o++ = actions[i];
-        std::memcpy(o, " 0  ", 4);
-        o += 4;
-        o = put_field(o, values[i]);
-        *o++ = '\r';
-        *o++ = '\n';
+        o = put_record_tail(o + head_size, actions.substr(i, 1), 0, values[i]);
     }
     b.script_buffer.append(buf, static_cast<size_t>(o - buf));
     flush_when_full(b);

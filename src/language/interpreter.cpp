@@ -59,19 +59,6 @@ struct Words {
     }
 };
 
-// The leading-number rule, with a shortcut for a plain whole number (the
-// common case), which reads the same either way.
-double read_number(std::string_view w) {
-    size_t i = (!w.empty() && (w[0] == '-' || w[0] == '+')) ? 1 : 0;
-    if (w.size() > i && w.size() - i <= 15) {
-        long long v = 0;
-        size_t k = i;
-        while (k < w.size() && w[k] >= '0' && w[k] <= '9') v = v * 10 + (w[k++] - '0');
-        if (k == w.size()) return w[0] == '-' ? -static_cast<double>(v) : static_cast<double>(v);
-    }
-    return lead_num(w);
-}
-
 bool debugging(const Battle& b) { return b.units[static_cast<size_t>(b.cur_unit)].debug_on == 1; }
 
 // The watch records only a unit in debug mode; skipping the call otherwise
@@ -166,7 +153,7 @@ Flow compare(Battle& b, std::string_view line, const Comparison& c) {
     const char op = c.op_at <= line.size() ? line[c.op_at - 1] : '\0';
     const std::string_view digits = from_pos(line, c.number_at).substr(0, 2);
     const double left = c.left(b);
-    const double right = c.right(b, read_number(digits));
+    const double right = c.right(b, lead_num(digits));
     bool holds = false;
     switch (op) {
         case '>': holds = left > right; break;
@@ -227,8 +214,8 @@ Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
         if (!words.next(word[k])) break;
     const Compare op = compare_of(word[4]);
     if (op == Compare::None) return Flow::Next;
-    const double a = read_number(word[3]);
-    const double c = read_number(word[5]);
+    const double a = lead_num(word[3]);
+    const double c = lead_num(word[5]);
     if (!compare_holds(op, a, c)) return Flow::Next;
     // The part from the seventh word on (nothing without one).
     size_t start = line.size();
@@ -339,7 +326,7 @@ struct MathOperand {
     std::string_view text;
     bool whole = false;
     double value = 0;
-    double read() const { return whole ? value : read_number(text); }
+    double read() const { return whole ? value : lead_num(text); }
 };
 
 // The operands and operators of a "math" line from its fourth word on,
@@ -360,7 +347,7 @@ bool walk_math(Take take, double& result) {
         const bool has_rhs = take(rhs);
         if (op.size() == 1 && (op[0] == '+' || op[0] == '-' || op[0] == '*' || op[0] == '/')) {
             const double x = operand.read();
-            const double y = read_number(rhs);
+            const double y = lead_num(rhs);
             switch (op[0]) {
                 case '+': result = x + y; break;
                 case '-': result = x - y; break;
@@ -657,6 +644,11 @@ inline void refresh_debug_display(Battle& b) {
 
 inline bool password_line(Battle& b, bool holds_password) { return !holds_password || ask_password(b); }
 
+// What the error classes look for in a line.
+struct LineMarks {
+    bool colon = false, has_if = false, then = false, iff_code = false, end_if = false;
+};
+
 // What the error classes look for in a line, found in one pass.
 LineMarks marks_of(std::string_view line) {
     LineMarks m;
@@ -781,14 +773,10 @@ bool planned_math(const LinePlan& plan, const std::vector<std::string>& values, 
         result);
 }
 
-bool unit_watched(Battle& b, const UnitState& u) {
-    return u.debug_on != 0 || (b.settings.debug_marked && b.cur_unit == marked_slot(b));
-}
-
 void run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts) {
     UnitState& u = b.unit();
     b.host->yield();
-    if (unit_watched(b, u)) {
+    if (unit_watched(b)) {
         // The host's turn changed what is watched: the whole way from here.
         join_planned_words(plan, values, b.cur_line);
         if (u.debug_on != 0) watch(b, b.cur_line);
@@ -799,8 +787,8 @@ void run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
     pass_start_after_yield(b, u);
     if (plan.kind == LinePlan::Kind::IfValue) {
         b.line_recognized = 1;
-        const double a = read_number(word_text(plan, 2, values));
-        const double c = read_number(word_text(plan, 4, values));
+        const double a = lead_num(word_text(plan, 2, values));
+        const double c = lead_num(word_text(plan, 4, values));
         if (!compare_holds(static_cast<Compare>(plan.compare), a, c)) {
             join_planned_words(plan, values, b.cur_line);
             finish_line(b, st, facts);
@@ -866,13 +854,17 @@ namespace {
     return true;
 }
 
+// A line abandoned where it failed (nothing is undone): the watch hears of it.
+void line_failed(Battle& b) {
+    const UnitState& u = b.unit();
+    if (u.debug_on != 0) watch(b, u.unit_name + " Fatal error >> " + b.cur_line);
+}
+
 [[gnu::always_inline]] inline void run_line(Battle& b, LineFacts& facts, ProgramIndex* index) {
     try {
         perform(b, &facts, index);
     } catch (const StepFailure&) {
-        // The line is abandoned where it failed; nothing is undone.
-        UnitState& u = b.unit();
-        if (u.debug_on != 0) watch(b, u.unit_name + " Fatal error >> " + b.cur_line);
+        line_failed(b);
     }
 }
 
@@ -891,9 +883,8 @@ void find_line_facts(std::string_view text, LineFacts& f) {
     f.password = has(text, "password");
     // The weapon's lines are whole lines starting with these letters.
     f.weapon = !t.empty() && (t[0] == 'd' || t[0] == 's' || t[0] == 'f');
-    f.marks = marks_of(text);
     f.trimmed = t.size() == text.size();
-    const LineMarks& m = f.marks;
+    const LineMarks m = marks_of(text);
     f.text_class = m.has_if ? (m.then ? 1 : 2) : (t.empty() || m.colon || t == "end if") ? 1 : -1;
     f.class_one_last = m.iff_code || m.end_if;
     f.fixed_prefix = t.size() == text.size() ? static_cast<uint32_t>(prefix) : UINT32_MAX;
@@ -988,14 +979,18 @@ void do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& value
         return;
     }
     if (!line_starts(b)) return;
-    UnitState& u = b.unit();
     LineState st;
     st.index = index;
     try {
         run_planned(b, st, plan, values, facts);
     } catch (const StepFailure&) {
-        if (u.debug_on != 0) watch(b, u.unit_name + " Fatal error >> " + b.cur_line);
+        line_failed(b);
     }
+}
+
+bool unit_watched(const Battle& b) {
+    return b.units[static_cast<size_t>(b.cur_unit)].debug_on != 0 ||
+           (b.settings.debug_marked && b.cur_unit == marked_slot(b));
 }
 
 void do_action(Battle& b, LineFacts& facts, ProgramIndex* index) {

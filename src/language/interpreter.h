@@ -12,15 +12,10 @@ namespace zentak {
 
 void do_action(Battle& b);
 
-// What the error classes look for in a line.
-struct LineMarks {
-    bool colon = false, has_if = false, then = false, iff_code = false, end_if = false;
-};
-
 // What the command chain and the error classes need of one line text
 // (trimmed, lower case), found once and used while the same text comes round
 // again. A line's text decides which rows of the chain it matches, whether
-// it holds "password" and its marks; what the rows then do depends on the
+// it holds "password" and its error class; what the rows then do depends on the
 // unit and is done afresh every time.
 struct LineFacts {
     std::string text;                                   // the text these facts are of
@@ -29,7 +24,6 @@ struct LineFacts {
     bool password = false;                              // holds "password"
     bool weapon = false;                                // may be a weapon's line
     bool trimmed = false;                               // the text has no blank at either end
-    LineMarks marks;
     // The error class the text itself gives (an empty line, a label, "end
     // if", an "if" with or without "then"), -1 when it gives none; and
     // whether "iff code" or "end if" make it class 1 after all.
@@ -99,6 +93,10 @@ void plan_line(const LineFacts& facts, std::vector<PlannedWord> words, LinePlan&
 // The final text of a planned line with these values (its words joined by
 // single blanks, as they were cut).
 void join_planned_words(const LinePlan& plan, const std::vector<std::string>& values, std::string& out);
+
+// A unit whose lines the watch or the debug display may read: in debug
+// mode, or the marked unit of a battle with the debug display.
+bool unit_watched(const Battle& b);
 
 // do_action for a planned line, given its variables' values (each a plain
 // number); `facts` are the line's facts for such values. For a unit that is

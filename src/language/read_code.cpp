@@ -29,7 +29,6 @@ constexpr int kMaxWords = 100;
 struct Scratch {
     std::string text, work, word, value;
     std::vector<std::string> values;  // of a pieced line's variables
-    std::vector<uint8_t> found;
     // The text prepared so far, for the failure path: `text`, or the kept
     // text of a line used again without a copy.
     const std::string* prepared = &text;
@@ -201,11 +200,6 @@ void declarations(Battle& b, const std::string& t) {
 
 enum class Fetched { Line, Idle };
 
-// A unit whose lines the watch or the debug display may read.
-bool unit_watched(Battle& b) {
-    return b.unit().debug_on != 0 || (b.settings.debug_marked && b.cur_unit == marked_slot(b));
-}
-
 // A prepared line (trimmed, lower case) that "name", "author" or "queen"
 // could act on.
 bool might_declare(const std::string& final_text) {
@@ -322,18 +316,10 @@ void final_line(std::string& out, const std::string& t) {
 
 // The words of the final text, cut at every blank as the commands cut them,
 // each a fixed text or one of the variables: `sample` is the final text with
-// every value "0" (trimmed; `lead` blanks were trimmed from its start). A
-// value is a whole word, and with plain numbers it holds no blank, so every
-// value stays one word.
-std::vector<PlannedWord> planned_words(const PreparedLine& kept, const std::string& sample, size_t lead) {
-    // Where each value stands in the sample.
-    std::vector<size_t> at;
-    size_t pos = 1;  // after the blank the substitution starts with
-    for (const Piece& piece : kept.pieces) {
-        pos += piece.size;
-        at.push_back(pos - lead);
-        pos += 1;  // the "0"
-    }
+// every value "0", `at` where each value stands in it. A value is a whole
+// word, and with plain numbers it holds no blank, so every value stays one
+// word.
+std::vector<PlannedWord> planned_words(const std::string& sample, const std::vector<size_t>& at) {
     std::vector<PlannedWord> words;
     size_t start = 0, k = 0;
     for (;;) {
@@ -394,12 +380,12 @@ void find_pieces(PreparedLine& kept) {
     kept.lower_text = lower(t);
     kept.pieced = true;
 
-    // The final text with every value "0", and where its first value stands.
+    // The final text with every value "0", and where its values stand.
     std::string sample(1, ' ');
-    size_t first_value = std::string::npos;
+    std::vector<size_t> value_at;
     for (const Piece& piece : kept.pieces) {
         sample.append(t, piece.from, piece.size);
-        if (first_value == std::string::npos) first_value = sample.size();
+        value_at.push_back(sample.size());
         sample += '0';
     }
     sample.append(t, kept.tail_from, std::string::npos);
@@ -407,27 +393,32 @@ void find_pieces(PreparedLine& kept) {
     std::string final_sample;
     final_line(final_sample, sample);
     find_line_facts(final_sample, kept.number_facts);
-    kept.number_facts_hold = lead != std::string::npos && first_value != std::string::npos &&
-                             first_value - lead >= kept.number_facts.fixed_prefix;
+    kept.number_facts_hold = lead != std::string::npos && !value_at.empty() &&
+                             value_at[0] - lead >= kept.number_facts.fixed_prefix;
     kept.plan.kind = LinePlan::Kind::None;
-    if (kept.number_facts_hold) plan_line(kept.number_facts, planned_words(kept, final_sample, lead), kept.plan);
+    if (!kept.number_facts_hold) return;
+    for (size_t& at : value_at) at -= lead;  // where they stand once trimmed
+    plan_line(kept.number_facts, planned_words(final_sample, value_at), kept.plan);
 }
 
-// The values of a pieced line's variables, into `values` (a variable that
-// names nothing, a team variable without a team row, gives no value and is
-// kept as written, `found` false). Fails as `substitute` does, leaving t as
-// substitute leaves it. True when every value is a plain number.
-bool collect_values(Battle& b, const PreparedLine& kept, std::string& t, std::vector<std::string>& values,
-                    std::vector<uint8_t>& found) {
+// The values of a pieced line's variables, into `values`; a variable that
+// names nothing (a team variable without a team row) stays as written. Fails
+// as `substitute` does, leaving t as substitute leaves it. True when every
+// value is a plain number.
+bool collect_values(Battle& b, const PreparedLine& kept, std::string& t, std::vector<std::string>& values) {
     if (values.size() < kept.pieces.size()) values.resize(kept.pieces.size());
-    found.resize(kept.pieces.size());
     bool numbers = true;
     try {
         for (size_t k = 0; k < kept.pieces.size(); ++k) {
+            const Piece& piece = kept.pieces[k];
             std::string& v = values[k];
             v.clear();
-            found[k] = append_variable(b, kept.pieces[k].variable, v) ? 1 : 0;
-            if (numbers) numbers = found[k] != 0 && plain_number_text(v);
+            if (!append_variable(b, piece.variable, v)) {
+                v.assign(kept.text, piece.word_at, piece.word_size);
+                numbers = false;
+            } else if (numbers) {
+                numbers = plain_number_text(v);
+            }
         }
     } catch (const StepFailure&) {
         t.assign(kept.text);
@@ -439,16 +430,13 @@ bool collect_values(Battle& b, const PreparedLine& kept, std::string& t, std::ve
 
 // The final line (trimmed, lower case) of a pieced line with these values,
 // into `final`, from the lowered stretches, so only the values are lowered.
-void assemble_final(const PreparedLine& kept, const std::vector<std::string>& values,
-                    const std::vector<uint8_t>& found, std::string& final) {
+void assemble_final(const PreparedLine& kept, const std::vector<std::string>& values, std::string& final) {
     final.clear();
     const auto& lt = line_text::lower_table();
     for (size_t k = 0; k < kept.pieces.size(); ++k) {
         const Piece& piece = kept.pieces[k];
         final.append(kept.lower_text, piece.from, piece.size);
-        const std::string_view v = found[k] ? std::string_view(values[k])
-                                            : std::string_view(kept.text).substr(piece.word_at, piece.word_size);
-        for (const char c : v) final.push_back(line_text::lower_fast(lt, c));
+        for (const char c : values[k]) final.push_back(line_text::lower_fast(lt, c));
     }
     final.append(kept.lower_text, kept.tail_from, std::string::npos);
     // Trimmed: the stretch before the first value is never all blanks.
@@ -463,16 +451,11 @@ void assemble_final(const PreparedLine& kept, const std::vector<std::string>& va
 // The substituted text of a pieced line as `substitute` makes it (one
 // blank, then the stretches and the values), into t. Only the failure path
 // reads it, and only for a unit in debug mode, so it is made only then.
-void assemble_text(const PreparedLine& kept, const std::vector<std::string>& values,
-                   const std::vector<uint8_t>& found, std::string& t) {
+void assemble_text(const PreparedLine& kept, const std::vector<std::string>& values, std::string& t) {
     t.assign(1, ' ');
     for (size_t k = 0; k < kept.pieces.size(); ++k) {
-        const Piece& piece = kept.pieces[k];
-        t.append(kept.text, piece.from, piece.size);
-        if (found[k])
-            t += values[k];
-        else
-            t.append(kept.text, piece.word_at, piece.word_size);
+        t.append(kept.text, kept.pieces[k].from, kept.pieces[k].size);
+        t += values[k];
     }
     t.append(kept.text, kept.tail_from, std::string::npos);
 }
@@ -566,29 +549,22 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     if (kept.valid && kept.pieced) {
         bool numbers = false;
         try {
-            numbers = collect_values(b, kept, t, s.values, s.found);
+            numbers = collect_values(b, kept, t, s.values);
         } catch (const StepFailure&) {
             b.cur_line = *fetched;  // handed over as it was fetched
             throw;
         }
-        if (numbers && kept.number_facts_hold) {
-            if (kept.plan.kind != LinePlan::Kind::None && !unit_watched(b)) {
-                // Nothing reads the substituted text of a planned line (the
-                // failure path only for a watched unit).
-                do_planned(b, kept.plan, s.values, kept.number_facts, slot.index);
-            } else {
-                assemble_final(kept, s.values, s.found, s.value);
-                b.cur_line.swap(s.value);
-                do_action(b, kept.number_facts, slot.index);
-            }
+        const bool number_facts = numbers && kept.number_facts_hold;
+        if (number_facts && kept.plan.kind != LinePlan::Kind::None && !unit_watched(b)) {
+            do_planned(b, kept.plan, s.values, kept.number_facts, slot.index);
         } else {
-            assemble_final(kept, s.values, s.found, s.value);
+            assemble_final(kept, s.values, s.value);
             b.cur_line.swap(s.value);
-            do_action(b, facts_for_text(kept.facts, b.cur_line), slot.index);
+            do_action(b, number_facts ? kept.number_facts : facts_for_text(kept.facts, b.cur_line), slot.index);
         }
         // The failure path reports the substituted text of a unit in debug
         // mode (this line may have switched it on): it gets it only then.
-        if (b.unit().debug_on != 0) assemble_text(kept, s.values, s.found, t);
+        if (b.unit().debug_on != 0) assemble_text(kept, s.values, t);
         return Fetched::Line;
     }
     // The whole way, for a line that is not kept or not cut into pieces.

@@ -21,18 +21,7 @@ int hex_value(char c) {
 }
 }  // namespace
 
-double lead_num(std::string_view text) {
-    // The usual text, a whole number of up to 15 digits with or without a
-    // sign, reads as its digits (exactly what the general way gives).
-    {
-        const size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-        if (text.size() > i && text.size() - i <= 15) {
-            long long v = 0;
-            size_t k = i;
-            while (k < text.size() && is_digit(text[k])) v = v * 10 + (text[k++] - '0');
-            if (k == text.size()) return text[0] == '-' ? -static_cast<double>(v) : static_cast<double>(v);
-        }
-    }
+double lead_num_text(std::string_view text) {
     std::string s;
     s.reserve(text.size());
     for (char c : text)

@@ -11,7 +11,21 @@ namespace zentak {
 // digits, exponent E or D with sign; or &H hexadecimal, &O octal) gives the
 // value. A text without such a prefix reads as 0. A value too large for a
 // double is a StepFailure.
-double lead_num(std::string_view text);
+double lead_num_text(std::string_view text);
+
+// lead_num_text, with the usual text read at once: a whole number of up to
+// 15 digits, with or without a sign, reads as its digits (exactly what the
+// general reading gives). Lines read numbers like this every time they run.
+inline double lead_num(std::string_view text) {
+    const size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    if (text.size() > i && text.size() - i <= 15) {
+        long long v = 0;
+        size_t k = i;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') v = v * 10 + (text[k++] - '0');
+        if (k == text.size()) return text[0] == '-' ? -static_cast<double>(v) : static_cast<double>(v);
+    }
+    return lead_num_text(text);
+}
 
 // Nearest whole number, halves to the even neighbour. Outside the range (or
 // not a number) is a StepFailure.
