@@ -201,9 +201,9 @@ void declarations(Battle& b, const std::string& t) {
 enum class Fetched { Line, Idle };
 
 // A prepared line (trimmed, lower case) that "name", "author" or "queen"
-// could act on.
+// acts on, read as `declarations` reads it.
 bool might_declare(const std::string& final_text) {
-    return !final_text.empty() && (final_text[0] == 'n' || final_text[0] == 'a' || final_text[0] == 'q');
+    return final_text.starts_with("name") || final_text.starts_with("author") || final_text == "queen";
 }
 
 // Finds the next line that is neither blank nor a comment (`fetched` points to
@@ -255,7 +255,7 @@ struct PreparedLine {
     std::string block_text;    // the text of the block it opens
     bool has_variables = false;
     std::string final_text;    // trimmed and lower case (no variables)
-    bool declares = false;     // final_text could be "name", "author" or "queen"
+    bool declares = false;     // final_text is a "name", "author" or "queen" line
     bool simple = false;       // valid, no variables, no declaration, no block step
     // With variables: the text as stretches and variables, when substituting
     // cannot fail and the line cannot be a declaration (never without).

@@ -26,12 +26,6 @@ int hive_row_of(const Battle& b, std::string_view code) {
     return found;
 }
 
-void append_number(std::string& out, long long n) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, n);
-    out.append(buf, res.ptr);
-}
-
 namespace {
 
 using Getter = void (*)(Battle&, int, std::string&);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/battle.h"
+#include "util/numtext.h"
 
 namespace zentak {
 
@@ -44,6 +45,6 @@ bool append_variable(Battle& b, const VariableRef& v, std::string& out);
 std::vector<std::string_view> system_variable_names();
 
 // Appends the decimal text of n (no leading blank).
-void append_number(std::string& out, long long n);
+inline void append_number(std::string& out, long long n) { append_decimal(out, n); }
 
 }  // namespace zentak

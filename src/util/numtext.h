@@ -27,6 +27,23 @@ inline double lead_num(std::string_view text) {
     return lead_num_text(text);
 }
 
+// Appends the decimal text of n (no leading blank). By hand, from the
+// right: system variables and whole "math" results are written for every
+// line that reads them, and most have a few digits.
+inline void append_decimal(std::string& out, long long n) {
+    char buf[24];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    unsigned long long m = n < 0 ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (n < 0) *--p = '-';
+    // By length: append(first, last) goes the long way through replace.
+    out.append(p, static_cast<size_t>(end - p));
+}
+
 // Nearest whole number, halves to the even neighbour. Outside the range (or
 // not a number) is a StepFailure.
 int16_t to_int16(double x);
