@@ -82,8 +82,18 @@ namespace {
 // which share one head, put it once. Each returns the end of what it put;
 // inlined into their callers: the status records are written for every unit
 // every click.
+// Type and action texts are mostly one letter: such a text is put as a
+// character, not through a library copy.
+[[gnu::always_inline]] inline char* put_short_text(char* o, std::string_view s) {
+    if (s.size() == 1) {
+        *o = s[0];
+        return o + 1;
+    }
+    return std::copy(s.begin(), s.end(), o);
+}
+
 [[gnu::always_inline]] inline char* put_record_head(char* o, std::string_view type, long long id) {
-    o = std::copy(type.begin(), type.end(), o);
+    o = put_short_text(o, type);
     *o++ = ' ';
     o = put_field(o, id);
     *o++ = ' ';
@@ -91,7 +101,7 @@ namespace {
 }
 
 [[gnu::always_inline]] inline char* put_record_tail(char* o, std::string_view action, long long x, long long y) {
-    o = std::copy(action.begin(), action.end(), o);
+    o = put_short_text(o, action);
     *o++ = ' ';
     // The x field is two characters: the number padded with blanks, or its
     // first two characters.

@@ -621,7 +621,7 @@ void read_code(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     UnitState& u = b.unit();
     const bool captions = b.host->shows_texts();  // the command line shows none
-    const std::string* caption = captions ? &window_caption(b) : nullptr;
+    const std::string* caption = captions ? &window_caption(b) : nullptr;  // until shown
     Scratch& s = scratch();
     s.text.clear();
     s.prepared = &s.text;
@@ -632,7 +632,12 @@ void read_code(Battle& b) {
         Fetched got = Fetched::Line;
         try {
             if (u.missile_live == 1) mek_missile(b);
-            if (caption) b.host->set_text(UiText::WindowCaption, *caption);
+            if (caption) {
+                // Nothing in a turn changes the caption: it is shown once,
+                // before the turn's first line.
+                b.host->set_text(UiText::WindowCaption, *caption);
+                caption = nullptr;
+            }
             if (u.damage >= b.max_damage) {
                 do_action(b);  // the unit dies before it runs another line
                 break;
