@@ -100,7 +100,7 @@ void grab_resource(Battle& b, const std::string& line) {
 
 void dlink(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
-    const std::string line = lower(trim(b.cur_line));
+    const std::string line = lower(trim(line_now(b)));
     for (const char* word : kRefused)
         if (contains(line, word)) return;
 

@@ -166,7 +166,7 @@ void restore_cell(Battle& b, Cell c) { drawit(b, c.x * b.cell_w, c.y * b.cell_h,
 void scanner(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     UnitState& u = b.unit();
-    const std::string_view trimmed = trim_view(b.cur_line);
+    const std::string_view trimmed = trim_view(line_now(b));
     if (!may_be_command(trimmed)) {
         if (u.scan_result.empty()) u.scan_result = "nothing";
         return;

@@ -218,7 +218,7 @@ constexpr std::array<WeaponCommand, 3> kWeaponCommands{{
 void weapon(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     // Runs after every line: compared in place, no copy.
-    const std::string_view line = trim_view(b.cur_line);
+    const std::string_view line = trim_view(line_now(b));
     // "discharge energy", "self destruct", "fire weapon": most lines differ at once.
     if (line.empty() || (line[0] != 'd' && line[0] != 's' && line[0] != 'f')) return;
     for (const WeaponCommand& c : kWeaponCommands) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -233,6 +234,10 @@ struct Battle {
     int16_t battle_active = 0;
     int16_t cur_unit = 0;
     std::string cur_line;
+    // When set, the running line's text is this kept text, not yet copied
+    // into cur_line: most lines never need the copy. See line_now and
+    // settled_line; whoever writes cur_line clears it.
+    const std::string* cur_line_kept = nullptr;
     int16_t unit_count = 0;
     int32_t click = 0;
     int16_t ten_click_counter = 0;
@@ -320,6 +325,21 @@ struct Battle {
     UnitState& unit() { return units[static_cast<size_t>(cur_unit)]; }
     UnitProgram& program() { return programs[static_cast<size_t>(cur_unit)]; }
 };
+
+// The running line's text, for reading.
+inline std::string_view line_now(const Battle& b) {
+    return b.cur_line_kept ? std::string_view(*b.cur_line_kept) : std::string_view(b.cur_line);
+}
+
+// cur_line holding the running line's text (copied from the kept text first
+// when it was not yet).
+inline std::string& settled_line(Battle& b) {
+    if (b.cur_line_kept) {
+        b.cur_line.assign(*b.cur_line_kept);
+        b.cur_line_kept = nullptr;
+    }
+    return b.cur_line;
+}
 
 // Start values for one battle: every unit, program and per-battle counter.
 void reset_for_battle(Battle& b);

@@ -313,7 +313,7 @@ void recordit(Battle& b) {
     if (!watching(b)) return;
     if (b.cur_unit != marked_slot(b)) return;
     if (trim_view(b.watch_line) == ">>> condition met executing command:") return;
-    const std::string_view cl = trim_view(b.cur_line);
+    const std::string_view cl = trim_view(line_now(b));
     if (cl.size() > 4 && lower(cl.substr(cl.size() - 4)) == "then") return;
 
     long long clicks = 0;

@@ -83,8 +83,9 @@ std::string& scratch_line() {
 Flow run_then(Battle& b, std::string_view part) {
     part = trim_view(part);
     const char* base = b.cur_line.data();
-    if (part.empty() || part.data() < base || part.data() + part.size() > base + b.cur_line.size()) {
-        b.cur_line.assign(part);
+    if (b.cur_line_kept || part.empty() || part.data() < base || part.data() + part.size() > base + b.cur_line.size()) {
+        b.cur_line.assign(part);  // a piece of the kept text, or of another
+        b.cur_line_kept = nullptr;
     } else {
         const size_t at = static_cast<size_t>(part.data() - base);
         b.cur_line.erase(at + part.size());
@@ -396,6 +397,7 @@ Flow cmd_math(Battle& b, LineState&, std::string_view line) {
     else
         next += '0';
     b.cur_line.swap(next);
+    b.cur_line_kept = nullptr;
     return Flow::Restart;
 }
 
@@ -417,7 +419,7 @@ Flow cmd_cmath(Battle& b, LineState&, std::string_view line) {
     expression.assign(trim_view(from_pos(line, 12)));
     double value = 0;
     if (!eval_expression(b, expression, value)) {
-        watch_text(b, std::string_view(">>> Unable to evaluate that expression: "), std::string_view(b.cur_line));
+        watch_text(b, std::string_view(">>> Unable to evaluate that expression: "), line_now(b));
         return Flow::Next;
     }
     std::string& next = scratch_line();
@@ -426,6 +428,7 @@ Flow cmd_cmath(Battle& b, LineState&, std::string_view line) {
     next += ' ';
     put_general(next, value);
     b.cur_line.swap(next);
+    b.cur_line_kept = nullptr;
     return Flow::Restart;
 }
 
@@ -595,7 +598,8 @@ bool matches(const ChainRow& row, std::string_view line) {
 // matches. Only a row that ends the pass (a "then" part, math, cmath) changes
 // the line, so the facts hold for the whole pass.
 [[gnu::always_inline]] inline Flow run_chain(Battle& b, LineState& st, const LineFacts& facts) {
-    const std::string_view line = facts.trimmed ? std::string_view(b.cur_line) : trim_view(b.cur_line);
+    const std::string_view text = line_now(b);
+    const std::string_view line = facts.trimmed ? text : trim_view(text);
     for (const uint8_t i : facts.matched) {
         const ChainRow& row = kChain[i];
         Flow f = Flow::Next;
@@ -614,6 +618,7 @@ bool matches(const ChainRow& row, std::string_view line) {
 
 [[gnu::noinline]] void show_debug_display(Battle& b) {
     if (b.cur_unit != marked_slot(b)) return;
+    settled_line(b);
     const UnitState& u = b.unit();
     if (has(b.cur_line, ":")) b.last_label_line = b.cur_line;
     DebugDisplay d;
@@ -635,7 +640,7 @@ inline void refresh_debug_display(Battle& b) {
     b.line_recognized = 1;
     if (!b.settings.debug_marked || b.cur_unit != marked_slot(b)) return true;
     const std::string answer = b.host->input("This Vorkin is password protected.. Enter Password to continue:", "");
-    if (answer == trim(from_pos(trim_view(b.cur_line), 10))) return true;
+    if (answer == trim(from_pos(trim_view(line_now(b)), 10))) return true;
     b.host->message("Debug on: Password Required! Security and file passwords do not match. Battle Terminating.",
                     MessageIcon::Exclamation);
     b.battle_active = 0;
@@ -685,11 +690,11 @@ LineMarks marks_of(std::string_view line) {
 
     if (!debugging(b)) return;
     switch (cls) {
-        case 0: watch(b, "??? Unrecognized command ??? >>> " + b.cur_line); break;
-        case 2: watch(b, "??? IF statement missing THEN ??? >>> " + b.cur_line); break;
+        case 0: watch(b, "??? Unrecognized command ??? >>> ", line_now(b)); break;
+        case 2: watch(b, "??? IF statement missing THEN ??? >>> ", line_now(b)); break;
         case 3:
-            watch(b, "??? Advanced IF statement missing variables without VALUE keyword  on or near this line ??? >>> " +
-                         b.cur_line);
+            watch(b, "??? Advanced IF statement missing variables without VALUE keyword  on or near this line ??? >>> ",
+                  line_now(b));
             break;
         default: break;
     }
@@ -713,7 +718,7 @@ LineFacts& next_facts(LineFacts& facts, const std::string& line) {
 
 [[gnu::always_inline]] inline void pass_start(Battle& b, UnitState& u) {
     b.host->yield();
-    if (u.debug_on != 0) watch(b, b.cur_line);
+    if (u.debug_on != 0) watch(b, line_now(b));
     pass_start_after_yield(b, u);
 }
 
@@ -857,7 +862,7 @@ namespace {
 // A line abandoned where it failed (nothing is undone): the watch hears of it.
 void line_failed(Battle& b) {
     const UnitState& u = b.unit();
-    if (u.debug_on != 0) watch(b, u.unit_name + " Fatal error >> " + b.cur_line);
+    if (u.debug_on != 0) watch(b, u.unit_name + " Fatal error >> ", line_now(b));
 }
 
 [[gnu::always_inline]] inline void run_line(Battle& b, LineFacts& facts, ProgramIndex* index) {
@@ -908,6 +913,7 @@ LineFacts& facts_for_text(LineFacts& f, const std::string& text) {
 }
 
 void do_action(Battle& b) {
+    settled_line(b);
     if (!line_starts(b)) return;
     // Without the facts of line preparation: the last text's facts are kept.
     thread_local LineFacts last;

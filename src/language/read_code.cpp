@@ -507,12 +507,15 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     const bool reused = kept.fits(p, *fetched);
     if (reused && kept.simple) {
         // The common case, taken first: a kept line without variables that
-        // leaves the blocks alone and declares nothing.
+        // leaves the blocks alone and declares nothing. Its text is read
+        // from where it is kept (copied into cur_line only if asked for).
         s.prepared = &kept.text;
-        b.cur_line.assign(kept.final_text);
+        b.cur_line_kept = &kept.final_text;
         do_action(b, kept.facts, slot.index);
         return Fetched::Line;
     }
+    // Every way from here writes cur_line before anything reads it.
+    b.cur_line_kept = nullptr;
     // cur_line holds the fetched line while anything can fail on the way
     // (the failure hands it over as it was); a kept line without variables
     // only fails in a declaration.
@@ -541,7 +544,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
         // The kept text is what was prepared: no copy of it is made.
         s.prepared = &kept.text;
         if (kept.declares) declarations(b, kept.text);
-        b.cur_line.assign(kept.final_text);
+        b.cur_line_kept = &kept.final_text;
         do_action(b, kept.facts, slot.index);
         return Fetched::Line;
     }
@@ -626,6 +629,12 @@ void read_code(Battle& b) {
     s.text.clear();
     s.prepared = &s.text;
     const SlotKept slot = slot_kept(b.cur_unit);
+    // A line's text may still be where it is kept; the turn ends with it in
+    // cur_line (the kept texts are this thread's and change with later turns).
+    struct SettleAtEnd {
+        Battle& b;
+        ~SettleAtEnd() { settled_line(b); }
+    } settle_at_end{b};
     while (b.click_tenths < 10) {
         // A dead unit runs no lines, and a cancelled battle runs no more.
         if (u.is_dead != 0 || b.battle_active == 0) break;
