@@ -59,16 +59,12 @@ struct Words {
     }
 };
 
-bool debugging(const Battle& b) { return b.units[static_cast<size_t>(b.cur_unit)].debug_on == 1; }
+inline bool debugging(const Battle& b) { return b.units[static_cast<size_t>(b.cur_unit)].debug_on == 1; }
 
-// The watch records only a unit in debug mode; skipping the call otherwise
-// keeps the texts from being built for every line of every unit.
-template <class... Parts>
-void watch_text(Battle& b, const Parts&... parts) {
-    if (!debugging(b)) return;
-    std::string line;
-    (line.append(parts), ...);
-    watch(b, line);
+// The watch records only a unit in debug mode; the test is made here, so
+// that every other unit's lines do not even call it.
+inline void watch_text(Battle& b, std::string_view head, std::string_view tail) {
+    if (debugging(b)) watch(b, head, tail);
 }
 
 // Scratch line of this thread (the "assign" lines built by math and cmath).
@@ -84,7 +80,10 @@ Flow run_then(Battle& b, std::string_view part) {
     part = trim_view(part);
     const char* base = b.cur_line.data();
     if (b.cur_line_kept || part.empty() || part.data() < base || part.data() + part.size() > base + b.cur_line.size()) {
-        b.cur_line.assign(part);  // a piece of the kept text, or of another
+        if (b.cur_line_kept)
+            set_text(b.cur_line, part);  // a piece of the kept text
+        else
+            b.cur_line.assign(part);
         b.cur_line_kept = nullptr;
     } else {
         const size_t at = static_cast<size_t>(part.data() - base);
@@ -284,13 +283,13 @@ void store_variable(Battle& b, std::string_view name, std::string_view value) {
     const int index = variable_index(name[1]);
     if (index == 0) return;
     if (name[0] == 'v') {
-        b.program().user_vars[static_cast<size_t>(index)].assign(value);
+        set_text(b.program().user_vars[static_cast<size_t>(index)], value);
     } else if (name[0] == 'h') {
         // Every row of the unit's team takes the value; without a row it is lost.
         const std::string& code = b.unit().iff_code;
         for (int row = 1; row <= kMaxUnits; ++row) {
             auto& r = b.hive_vars[static_cast<size_t>(row)];
-            if (r[1] == code) r[static_cast<size_t>(index + 1)].assign(value);
+            if (r[1] == code) set_text(r[static_cast<size_t>(index + 1)], value);
         }
     }
 }
@@ -389,7 +388,7 @@ Flow cmd_math(Battle& b, LineState&, std::string_view line) {
     double result = 0;
     const bool applied = walk_math([&](std::string_view& word) { return words.next(word); }, result);
     std::string& next = scratch_line();
-    next.assign("assign ");
+    set_text(next, "assign ");
     next.append(variable);
     next += ' ';
     if (applied)
@@ -423,7 +422,7 @@ Flow cmd_cmath(Battle& b, LineState&, std::string_view line) {
         return Flow::Next;
     }
     std::string& next = scratch_line();
-    next.assign("assign ");
+    set_text(next, "assign ");
     next += variable;
     next += ' ';
     put_general(next, value);
@@ -701,8 +700,11 @@ LineMarks marks_of(std::string_view line) {
 }
 
 // The facts of the text a line became in its next pass.
-LineFacts& next_facts(LineFacts& facts, const std::string& line) {
-    if (!facts.next) facts.next = std::make_unique<LineFacts>();
+inline LineFacts& next_facts(LineFacts& facts, const std::string& line) {
+    LineFacts* next = facts.next.get();
+    // Mostly the text they were found for: told here, without a call.
+    if (next && next->found && next->text == line) return *next;
+    if (!next) facts.next = std::make_unique<LineFacts>();
     return facts_for_text(*facts.next, line);
 }
 

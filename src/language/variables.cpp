@@ -10,13 +10,6 @@
 
 namespace zentak {
 
-int variable_index(char letter) {
-    if (letter >= '1' && letter <= '9') return letter - '0';
-    if (letter == '0') return 10;
-    if (letter >= 'a' && letter <= 'z') return letter - 'a' + 11;
-    return 0;
-}
-
 int hive_row_of(const Battle& b, std::string_view code) {
     // Several rows may carry one code (a row is claimed again once hive_next
     // stops at 10); the last of them is the team's row.

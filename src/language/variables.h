@@ -15,7 +15,12 @@ namespace zentak {
 // Index of a variable letter: "1".."9" give 1..9, "0" gives 10, "a".."z"
 // give 11..36; anything else 0. A user variable lives in user_vars[index],
 // a team variable in column index + 1 of its hive row.
-int variable_index(char letter);
+inline int variable_index(char letter) {
+    if (letter >= '1' && letter <= '9') return letter - '0';
+    if (letter == '0') return 10;
+    if (letter >= 'a' && letter <= 'z') return letter - 'a' + 11;
+    return 0;
+}
 
 // The last hive row owned by `code`, or 0 when no row carries it.
 int hive_row_of(const Battle& b, std::string_view code);

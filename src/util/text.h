@@ -23,6 +23,13 @@ inline std::string_view trim_view(std::string_view s) {
     return s.substr(i, n - i);
 }
 
+// s = v, for a v that is no part of s. Cheaper than assign, which has to
+// allow for the overlap: variables and lines are set this way every line.
+inline void set_text(std::string& s, std::string_view v) {
+    s.clear();
+    s.append(v.data(), v.size());
+}
+
 // Windows-1252 aware case mapping (ASCII letters plus the accented letters).
 // Inline: lines are lowered character by character.
 inline char lower_char(char c) {
