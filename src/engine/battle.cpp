@@ -108,8 +108,11 @@ int nearest_cell(int pixels, int cell) {
 }
 }  // namespace
 
-Cell find_cell(const Battle& b, CellMemo& k, uint64_t key, const UnitState& u) {
-    k.key = key;
+Cell find_cell(const Battle& b, CellMemo& k, const UnitState& u) {
+    k.pos_x = u.pos_x;
+    k.pos_y = u.pos_y;
+    k.cell_w = b.cell_w;
+    k.cell_h = b.cell_h;
     k.cell = {nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
     return k.cell;
 }

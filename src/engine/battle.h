@@ -206,11 +206,11 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
-// The last cell worked out for a slot and the key it was worked out from
-// (positions and cell size). A key holds a cell size, which is never 0, so
-// key 0 is "none yet".
+// The last cell worked out for a slot and the four numbers it was worked out
+// from (positions and cell size). A cell size is never 0 when a cell is
+// kept, so cell_w 0 is "none yet".
 struct CellMemo {
-    uint64_t key = 0;
+    int16_t pos_x = 0, pos_y = 0, cell_w = 0, cell_h = 0;
     Cell cell{0, 0};
 };
 
@@ -345,7 +345,7 @@ inline std::string& settled_line(Battle& b) {
 void reset_for_battle(Battle& b);
 
 // Works out the cell of a slot afresh and keeps it in k.
-Cell find_cell(const Battle& b, CellMemo& k, uint64_t key, const UnitState& u);
+Cell find_cell(const Battle& b, CellMemo& k, const UnitState& u);
 
 // The cell of a slot: pixel position over cell size, halves to even.
 // Cells are asked for several times a line, for positions that change only
@@ -354,13 +354,9 @@ Cell find_cell(const Battle& b, CellMemo& k, uint64_t key, const UnitState& u);
 inline Cell cell_of(const Battle& b, int slot) {
     const UnitState& u = b.units[static_cast<size_t>(slot)];
     if (b.cell_w == 0 || b.cell_h == 0) return {0, 0};
-    const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(u.pos_x)) |
-                         static_cast<uint64_t>(static_cast<uint16_t>(u.pos_y)) << 16 |
-                         static_cast<uint64_t>(static_cast<uint16_t>(b.cell_w)) << 32 |
-                         static_cast<uint64_t>(static_cast<uint16_t>(b.cell_h)) << 48;
     CellMemo& k = b.cell_memo[static_cast<size_t>(slot) < b.cell_memo.size() ? static_cast<size_t>(slot) : 0];
-    if (k.key == key) return k.cell;
-    return find_cell(b, k, key, u);
+    if (k.pos_x == u.pos_x && k.pos_y == u.pos_y && k.cell_w == b.cell_w && k.cell_h == b.cell_h) return k.cell;
+    return find_cell(b, k, u);
 }
 
 // Grid access that never leaves the array: reads outside give a barrier,
