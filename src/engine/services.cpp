@@ -23,7 +23,16 @@ void log_event(Battle& b, int slot, const std::string& message) {
     b.summary_text += CRLF;
 }
 
-std::string make_click_label(int32_t clicks) { return "Click: " + fit(sign_text(clicks), 7); }
+std::string make_click_label(int32_t clicks) {
+    // "Click: " and the number as sign_text writes it, fitted to seven
+    // characters; put together in place, as it is made every click.
+    char text[7 + 24] = "Click: ";
+    char* o = text + 7;
+    if (clicks >= 0) *o++ = ' ';
+    o = std::to_chars(o, text + sizeof text, clicks).ptr;
+    while (o < text + 14) *o++ = ' ';
+    return std::string(text, 14);
+}
 
 namespace {
 bool fits16(long long v) { return v >= -32768 && v <= 32767; }

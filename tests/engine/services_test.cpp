@@ -25,7 +25,8 @@ TEST(ClickLabel, SignBlankAndSevenCharacters) {
     struct Case { int32_t clicks; const char* label; };
     const Case cases[] = {
         {0, "Click:  0     "}, {12, "Click:  12    "}, {101, "Click:  101   "},
-        {999999, "Click:  999999"}, {1234567, "Click:  123456"},
+        {999999, "Click:  999999"}, {1234567, "Click:  123456"}, {-5, "Click: -5     "},
+        {-2147483647 - 1, "Click: -214748"},
     };
     for (const Case& c : cases) EXPECT_EQ(make_click_label(c.clicks), c.label) << c.clicks;
 }
