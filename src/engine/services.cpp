@@ -113,11 +113,17 @@ namespace {
     o = put_short_text(o, action);
     *o++ = ' ';
     // The x field is two characters: the number padded with blanks, or its
-    // first two characters.
-    char xs[8];
-    const char* const end = put_field(xs, x);
-    *o++ = xs[0];
-    *o++ = end - xs >= 2 ? xs[1] : ' ';
+    // first two characters. A single digit (every status record's 0) is
+    // put at once.
+    if (x >= 0 && x < 10) {
+        *o++ = static_cast<char>('0' + x);
+        *o++ = ' ';
+    } else {
+        char xs[8];
+        const char* const end = put_field(xs, x);
+        *o++ = xs[0];
+        *o++ = end - xs >= 2 ? xs[1] : ' ';
+    }
     *o++ = ' ';
     o = put_field(o, y);
     *o++ = '\r';
