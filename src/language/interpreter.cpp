@@ -996,11 +996,6 @@ void do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& value
     }
 }
 
-bool unit_watched(const Battle& b) {
-    return b.units[static_cast<size_t>(b.cur_unit)].debug_on != 0 ||
-           (b.settings.debug_marked && b.cur_unit == marked_slot(b));
-}
-
 void do_action(Battle& b, LineFacts& facts, ProgramIndex* index) {
     if (!line_starts(b)) return;
     run_line(b, facts, index);

@@ -96,7 +96,10 @@ void join_planned_words(const LinePlan& plan, const std::vector<std::string>& va
 
 // A unit whose lines the watch or the debug display may read: in debug
 // mode, or the marked unit of a battle with the debug display.
-bool unit_watched(const Battle& b);
+inline bool unit_watched(const Battle& b) {
+    return b.units[static_cast<size_t>(b.cur_unit)].debug_on != 0 ||
+           (b.settings.debug_marked && b.cur_unit == marked_slot(b));
+}
 
 // do_action for a planned line, given its variables' values (each a plain
 // number); `facts` are the line's facts for such values. For a unit that is

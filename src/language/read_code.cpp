@@ -561,8 +561,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
         if (number_facts && kept.plan.kind != LinePlan::Kind::None && !unit_watched(b)) {
             do_planned(b, kept.plan, s.values, kept.number_facts, slot.index);
         } else {
-            assemble_final(kept, s.values, s.value);
-            b.cur_line.swap(s.value);
+            assemble_final(kept, s.values, b.cur_line);
             do_action(b, number_facts ? kept.number_facts : facts_for_text(kept.facts, b.cur_line), slot.index);
         }
         // The failure path reports the substituted text of a unit in debug
