@@ -215,6 +215,12 @@ constexpr std::array<WeaponCommand, 3> kWeaponCommands{{
 
 }  // namespace
 
+bool weapon_line(std::string_view trimmed) {
+    for (const WeaponCommand& c : kWeaponCommands)
+        if (trimmed == c.line) return true;
+    return false;
+}
+
 void weapon(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     // Runs after every line: compared in place, no copy.

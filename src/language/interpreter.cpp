@@ -888,8 +888,10 @@ void find_line_facts(std::string_view text, LineFacts& f) {
         if (kChain[i].match != Match::Anywhere) prefix = std::max(prefix, kChain[i].text.size());
     }
     f.password = has(text, "password");
-    // The weapon's lines are whole lines starting with these letters.
-    f.weapon = !t.empty() && (t[0] == 'd' || t[0] == 's' || t[0] == 'f');
+    // The weapon acts on whole lines only; every other line skips it. (A
+    // text these facts also hold for differs in a number, which no
+    // weapon's line has.)
+    f.weapon = weapon_line(t);
     f.trimmed = t.size() == text.size();
     const LineMarks m = marks_of(text);
     f.text_class = m.has_if ? (m.then ? 1 : 2) : (t.empty() || m.colon || t == "end if") ? 1 : -1;

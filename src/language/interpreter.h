@@ -22,7 +22,7 @@ struct LineFacts {
     bool found = false;                                 // false until found for a text
     std::vector<uint8_t> matched;                       // rows the text matches, in chain order
     bool password = false;                              // holds "password"
-    bool weapon = false;                                // may be a weapon's line
+    bool weapon = false;                                // a weapon's line
     bool trimmed = false;                               // the text has no blank at either end
     // The error class the text itself gives (an empty line, a label, "end
     // if", an "if" with or without "then"), -1 when it gives none; and
