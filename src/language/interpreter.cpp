@@ -700,7 +700,7 @@ LineMarks marks_of(std::string_view line) {
 }
 
 // The facts of the text a line became in its next pass.
-inline LineFacts& next_facts(LineFacts& facts, const std::string& line) {
+[[gnu::always_inline]] inline LineFacts& next_facts(LineFacts& facts, const std::string& line) {
     LineFacts* next = facts.next.get();
     // Mostly the text they were found for: told here, without a call.
     if (next && next->found && next->text == line) return *next;
