@@ -210,7 +210,15 @@ Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
     // "if value A op C then ...": one walk over the words; missing ones are "".
     std::array<std::string_view, 7> word{};  // words 1..6
     Words words(line);
-    for (size_t k = 1; k <= 6; ++k)
+    size_t k = 1;
+    if (line.size() > 8 && line[8] == ' ') {
+        // The line starts with "if value": its first two words are known.
+        word[1] = line.substr(0, 2);
+        word[2] = line.substr(3, 5);
+        words.pos = 9;
+        k = 3;
+    }
+    for (; k <= 6; ++k)
         if (!words.next(word[k])) break;
     const Compare op = compare_of(word[4]);
     if (op == Compare::None) return Flow::Next;
