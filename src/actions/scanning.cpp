@@ -63,11 +63,16 @@ const ScanCommand* match_command(const std::string& line) {
 // hands over every line holding "scan" ("if scan found ..." too), so most are
 // turned away here, before the lower-case copy is made.
 bool may_be_command(std::string_view line) {
-    if (line.empty()) return false;
-    const char first = lower_char(line.front());
-    for (const ScanCommand& c : kCommands)
-        if (c.text.front() == first) return true;
-    return false;
+    // The commands' first letters in either case, as a table: asked for
+    // every line that holds "scan".
+    static const std::array<bool, 256> first_letters = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            for (const ScanCommand& command : kCommands)
+                if (command.text.front() == lower_char(static_cast<char>(c))) t[static_cast<size_t>(c)] = true;
+        return t;
+    }();
+    return !line.empty() && first_letters[static_cast<unsigned char>(line.front())];
 }
 
 // A line the scanner was handed, lowered, with the command it names (null
@@ -110,10 +115,24 @@ struct Examined {
     int16_t code;
 };
 
+// The cells one scan examined, in order: at most a whole row or column.
+struct ExaminedCells {
+    std::array<Examined, kArenaW + kArenaH> items;
+    size_t count = 0;
+    void push(const Examined& e) {
+        if (count < items.size()) items[count++] = e;
+    }
+    bool empty() const { return count == 0; }
+    const Examined& front() const { return items[0]; }
+    const Examined& back() const { return items[count - 1]; }
+    const Examined* begin() const { return items.data(); }
+    const Examined* end() const { return items.data() + count; }
+};
+
 // Cells outside the arena are never read: they count as nothing found.
 int16_t read_cell(const Battle& b, int x, int y) { return in_arena(x, y) ? cell_code(b, x, y) : kFloor; }
 
-std::string classify(const Battle& b, int16_t code) {
+std::string_view classify(const Battle& b, int16_t code) {
     if (code >= 1 && code <= kMaxUnits) {
         const UnitState& other = b.units[static_cast<size_t>(code)];
         return other.iff_code == b.units[static_cast<size_t>(b.cur_unit)].iff_code ? "friend" : "enemy";
@@ -128,9 +147,9 @@ std::string classify(const Battle& b, int16_t code) {
 
 bool is_unit(int16_t code) { return code >= 1 && code <= kMaxUnits; }
 
-std::string several_cell_result(const Battle& b, const std::vector<Examined>& cells) {
+std::string_view several_cell_result(const Battle& b, const ExaminedCells& cells) {
     // A unit outranks everything; among units the last in the listed order.
-    std::string unit;
+    std::string_view unit;
     bool mine = false, flag = false, barrier = false;
     for (const Examined& e : cells) {
         if (is_unit(e.code)) unit = classify(b, e.code);
@@ -145,7 +164,7 @@ std::string several_cell_result(const Battle& b, const std::vector<Examined>& ce
     return "";
 }
 
-std::string first_found_result(const Battle& b, const std::vector<Examined>& cells, bool self_counts) {
+std::string_view first_found_result(const Battle& b, const ExaminedCells& cells, bool self_counts) {
     for (const Examined& e : cells) {
         if (e.code == kFloor) continue;
         if (self_counts && e.code == b.cur_unit) return "self";
@@ -183,9 +202,8 @@ void scanner(Battle& b) {
     u.scan_result.clear();
 
     const Cell me = cell_of(b, b.cur_unit);
-    thread_local std::vector<Examined> cells;  // kept: no allocation per scan
-    cells.clear();
-    auto examine = [&](int x, int y) { cells.push_back({{x, y}, read_cell(b, x, y)}); };
+    ExaminedCells cells;
+    auto examine = [&](int x, int y) { cells.push({{x, y}, read_cell(b, x, y)}); };
     auto neighbour = [&](int n) {
         if (n >= 1 && n <= 8) examine(me.x + kPosDx[n], me.y + kPosDy[n]);
     };
@@ -256,9 +274,9 @@ void scanner(Battle& b) {
     savemove(b, "C", b.cur_unit - 1, "S", cmd->record_x, record_y);
 
     if (cmd->shape == Shape::Several)
-        u.scan_result = several_cell_result(b, cells);
+        set_text(u.scan_result, several_cell_result(b, cells));
     else
-        u.scan_result = first_found_result(b, cells, cmd->kind == ScanKind::LongRange);
+        set_text(u.scan_result, first_found_result(b, cells, cmd->kind == ScanKind::LongRange));
     if (u.scan_result.empty()) u.scan_result = "nothing";
     watch(b, ">>> scan identified: ", u.scan_result);
 }
