@@ -22,12 +22,18 @@ namespace {
 
 UnitState& unit_at(Battle& b, int slot) { return b.units[static_cast<size_t>(slot)]; }
 
-// Records and displays print a unit's cell as the rounded pixel quotients; a
-// zero cell size makes the quotient unprintable, which fails the step.
+// Records and displays print a unit's cell as the rounded pixel quotients
+// (which is its cell, when the cell size is not 0); a zero cell size makes
+// the quotient unprintable, which fails the step.
 long long record_x(const Battle& b, const UnitState& u) { return to_int16(static_cast<double>(u.pos_x) / b.cell_w); }
 long long record_y(const Battle& b, const UnitState& u) { return to_int16(static_cast<double>(u.pos_y) / b.cell_h); }
 
 void unit_record(Battle& b, int slot, const char* action) {
+    if (b.cell_w != 0 && b.cell_h != 0) {
+        const Cell c = cell_of(b, slot);
+        savemove(b, "C", slot - 1, action, c.x, c.y);
+        return;
+    }
     const UnitState& u = unit_at(b, slot);
     savemove(b, "C", slot - 1, action, record_x(b, u), record_y(b, u));
 }
@@ -160,8 +166,13 @@ void turn_program(Battle& b, int slot) {
 void turn_node(Battle& b, int slot) {
     if (b.settings.node_off && b.use_options == 1) return;
     UnitState& u = unit_at(b, slot);
-    if (to_int16(static_cast<double>(u.pos_x) / b.cell_w) == b.node_x &&
-        to_int16(static_cast<double>(u.pos_y) / b.cell_h) == b.node_y) {
+    // The unit's cell is the rounded quotient; with a zero cell size the
+    // quotient fails the step.
+    const bool on_node = b.cell_w != 0 && b.cell_h != 0
+                             ? cell_of(b, slot) == Cell{b.node_x, b.node_y}
+                             : to_int16(static_cast<double>(u.pos_x) / b.cell_w) == b.node_x &&
+                                   to_int16(static_cast<double>(u.pos_y) / b.cell_h) == b.node_y;
+    if (on_node) {
         u.score = to_int32(u.score + lead_num(b.settings.node_points));
         u.fuel = to_int16(u.fuel + lead_num(b.settings.node_fuel));
         u.ammo = to_int16(u.ammo + lead_num(b.settings.node_ammo));

@@ -128,10 +128,9 @@ Flow launch(Battle& b, LineState& st, const Launch& kind) {
 }  // namespace
 
 void record_unit_action(Battle& b, const char* action) {
-    const UnitState& u = b.unit();
     if (b.cell_w == 0 || b.cell_h == 0) return;
-    savemove(b, "C", b.cur_unit - 1, action, to_int16(static_cast<double>(u.pos_x) / b.cell_w),
-             to_int16(static_cast<double>(u.pos_y) / b.cell_h));
+    const Cell c = cell_of(b, b.cur_unit);  // the rounded quotients
+    savemove(b, "C", b.cur_unit - 1, action, c.x, c.y);
 }
 
 Flow cmd_move_forward(Battle& b, LineState& st, std::string_view) { return move(b, st, true); }
