@@ -59,21 +59,6 @@ const ScanCommand* match_command(const std::string& line) {
     return nullptr;
 }
 
-// Whether a trimmed line starts like one of the commands. The interpreter
-// hands over every line holding "scan" ("if scan found ..." too), so most are
-// turned away here, before the lower-case copy is made.
-bool may_be_command(std::string_view line) {
-    // The commands' first letters in either case, as a table: asked for
-    // every line that holds "scan".
-    static const std::array<bool, 256> first_letters = [] {
-        std::array<bool, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            for (const ScanCommand& command : kCommands)
-                if (command.text.front() == lower_char(static_cast<char>(c))) t[static_cast<size_t>(c)] = true;
-        return t;
-    }();
-    return !line.empty() && first_letters[static_cast<unsigned char>(line.front())];
-}
 
 // A line the scanner was handed, lowered, with the command it names (null
 // for none).
@@ -182,11 +167,26 @@ void restore_cell(Battle& b, Cell c) { drawit(b, c.x * b.cell_w, c.y * b.cell_h,
 
 }  // namespace
 
+// The interpreter hands over every line holding "scan" ("if scan found ..."
+// too), so most are turned away here, before the lower-case copy is made.
+bool scan_may_be_command(std::string_view line) {
+    // The commands' first letters in either case, as a table: asked for
+    // every line that holds "scan".
+    static const std::array<bool, 256> first_letters = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            for (const ScanCommand& command : kCommands)
+                if (command.text.front() == lower_char(static_cast<char>(c))) t[static_cast<size_t>(c)] = true;
+        return t;
+    }();
+    return !line.empty() && first_letters[static_cast<unsigned char>(line.front())];
+}
+
 void scanner(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     UnitState& u = b.unit();
     const std::string_view trimmed = trim_view(line_now(b));
-    if (!may_be_command(trimmed)) {
+    if (!scan_may_be_command(trimmed)) {
         if (u.scan_result.empty()) u.scan_result = "nothing";
         return;
     }

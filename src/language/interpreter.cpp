@@ -460,8 +460,14 @@ Flow cmd_debug_off(Battle& b, LineState&, std::string_view) {
     return Flow::Next;
 }
 
-Flow cmd_scan(Battle& b, LineState&, std::string_view) {
-    scanner(b);
+Flow cmd_scan(Battle& b, LineState& st, std::string_view) {
+    if (st.scan_off) {
+        // What the scanner does with such a line, without handing it over.
+        UnitState& u = b.unit();
+        if (u.scan_result.empty()) u.scan_result = "nothing";
+    } else {
+        scanner(b);
+    }
     b.line_recognized = 1;
     return Flow::Next;
 }
@@ -607,6 +613,7 @@ bool matches(const ChainRow& row, std::string_view line) {
 [[gnu::always_inline]] inline Flow run_chain(Battle& b, LineState& st, const LineFacts& facts) {
     const std::string_view text = line_now(b);
     const std::string_view line = facts.trimmed ? text : trim_view(text);
+    st.scan_off = facts.scan_off;
     for (const uint8_t i : facts.matched) {
         const ChainRow& row = kChain[i];
         Flow f = Flow::Next;
@@ -896,6 +903,11 @@ void find_line_facts(std::string_view text, LineFacts& f) {
         if (kChain[i].match != Match::Anywhere) prefix = std::max(prefix, kChain[i].text.size());
     }
     f.password = has(text, "password");
+    // The scan row matches anywhere; whether the scanner takes the line as a
+    // command depends on its first character, which every text these facts
+    // hold for shares.
+    f.scan_off = !f.matched.empty() && !scan_may_be_command(t) &&
+                 std::find(f.matched.begin(), f.matched.end(), chain_row(cmd_scan)) != f.matched.end();
     // The weapon acts on whole lines only; every other line skips it. (A
     // text these facts also hold for differs in a number, which no
     // weapon's line has.)

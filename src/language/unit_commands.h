@@ -23,6 +23,9 @@ struct LineState {
     // The running slot's program index, when the caller looked it up for
     // the turn (null: look it up).
     ProgramIndex* index = nullptr;
+    // This pass's line holds "scan" but does not start like a scan command
+    // (from the line's facts): the scanner would only settle the result.
+    bool scan_off = false;
 };
 
 // Every command takes the trimmed, lower-case line it matched.
