@@ -188,3 +188,31 @@ TEST(LineReuse, JumpsFollowLabelsAsTheLinesChange) {
         EXPECT_EQ(t.b.programs[1].line_ptr, s.next) << s.line << " " << s.text;
     }
 }
+
+TEST(LineReuse, EveryTurnEndsWithItsLastLineTextInCurLine) {
+    // A kept line runs from where its text is kept; the turn must still end
+    // with the text the line ended with (a "then" part, the "assign" line of
+    // math) in cur_line, the first time a line runs and every time after.
+    struct Case { const char* program; std::vector<std::string> after_each_turn; };
+    const Case cases[] = {
+        {"x:\nassign v1 5\ngoto x\n", {"x:", "assign v1 5", "goto x", "x:", "assign v1 5", "goto x"}},
+        {"x:\nif facing north then assign v1 5\ngoto x\n",
+         {"x:", "assign v1 5", "goto x", "x:", "assign v1 5", "goto x"}},
+        {"x:\nif facing east then assign v1 5\ngoto x\n",
+         {"x:", "if facing east then assign v1 5", "goto x", "x:", "if facing east then assign v1 5"}},
+        {"x:\nmath v1 = 2 + 3\nGoto   X\n", {"x:", "assign v1 5", "goto x", "x:", "assign v1 5", "goto x"}},
+        {"x:\nif facing north then\nassign v1 5\nend if\ngoto x\n",
+         {"x:", "", "assign v1 5", "end if", "goto x", "x:", "", "assign v1 5"}},
+    };
+    for (const Case& c : cases) {
+        TestBattle t;
+        one_line_per_turn(t);
+        t.place(1, 5, 5, 1);  // facing north
+        t.program(1, c.program);
+        for (size_t turn = 0; turn < c.after_each_turn.size(); ++turn) {
+            run_turn(t);
+            EXPECT_EQ(t.b.cur_line, c.after_each_turn[turn]) << c.program << " turn " << turn + 1;
+            EXPECT_EQ(t.b.cur_line_kept, nullptr);
+        }
+    }
+}
