@@ -406,12 +406,17 @@ void find_pieces(PreparedLine& kept) {
 // as `substitute` does, leaving t as substitute leaves it. True when every
 // value is a plain number.
 bool collect_values(Battle& b, const PreparedLine& kept, std::string& t, std::vector<std::string>& values) {
-    if (values.size() < kept.pieces.size()) values.resize(kept.pieces.size());
+    // Sizes and places read once: the loop writes characters, which the
+    // compiler must otherwise assume could change them.
+    const size_t count = kept.pieces.size();
+    const Piece* const pieces = kept.pieces.data();
+    if (values.size() < count) values.resize(count);
+    std::string* const value = values.data();
     bool numbers = true;
     try {
-        for (size_t k = 0; k < kept.pieces.size(); ++k) {
-            const Piece& piece = kept.pieces[k];
-            std::string& v = values[k];
+        for (size_t k = 0; k < count; ++k) {
+            const Piece& piece = pieces[k];
+            std::string& v = value[k];
             v.clear();
             if (!append_variable(b, piece.variable, v)) {
                 v.assign(kept.text, piece.word_at, piece.word_size);
@@ -433,10 +438,18 @@ bool collect_values(Battle& b, const PreparedLine& kept, std::string& t, std::ve
 void assemble_final(const PreparedLine& kept, const std::vector<std::string>& values, std::string& final) {
     final.clear();
     const auto& lt = line_text::lower_table();
-    for (size_t k = 0; k < kept.pieces.size(); ++k) {
-        const Piece& piece = kept.pieces[k];
-        final.append(kept.lower_text, piece.from, piece.size);
-        for (const char c : values[k]) final.push_back(line_text::lower_fast(lt, c));
+    // Sizes and places read once (see collect_values); each value is
+    // appended whole and lowered where it landed.
+    const size_t count = kept.pieces.size();
+    const Piece* const pieces = kept.pieces.data();
+    const std::string* const value = values.data();
+    const char* const lower_text = kept.lower_text.data();
+    for (size_t k = 0; k < count; ++k) {
+        final.append(lower_text + pieces[k].from, pieces[k].size);
+        const size_t at = final.size();
+        final.append(value[k]);
+        char* const end = final.data() + final.size();
+        for (char* c = final.data() + at; c != end; ++c) *c = line_text::lower_fast(lt, *c);
     }
     final.append(kept.lower_text, kept.tail_from, std::string::npos);
     // Trimmed: the stretch before the first value is never all blanks.
