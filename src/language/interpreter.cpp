@@ -79,12 +79,11 @@ std::string& scratch_line() {
 Flow run_then(Battle& b, std::string_view part) {
     part = trim_view(part);
     const char* base = b.cur_line.data();
-    if (b.cur_line_kept || part.empty() || part.data() < base || part.data() + part.size() > base + b.cur_line.size()) {
-        if (b.cur_line_kept)
-            set_text(b.cur_line, part);  // a piece of the kept text
-        else
-            b.cur_line.assign(part);
+    if (b.cur_line_kept) {
+        set_text(b.cur_line, part);  // a piece of the kept text
         b.cur_line_kept = nullptr;
+    } else if (part.empty() || part.data() < base || part.data() + part.size() > base + b.cur_line.size()) {
+        b.cur_line.assign(part);
     } else {
         const size_t at = static_cast<size_t>(part.data() - base);
         b.cur_line.erase(at + part.size());
@@ -906,7 +905,7 @@ void find_line_facts(std::string_view text, LineFacts& f) {
     // The scan row matches anywhere; whether the scanner takes the line as a
     // command depends on its first character, which every text these facts
     // hold for shares.
-    f.scan_off = !f.matched.empty() && !scan_may_be_command(t) &&
+    f.scan_off = !scan_may_be_command(t) &&
                  std::find(f.matched.begin(), f.matched.end(), chain_row(cmd_scan)) != f.matched.end();
     // The weapon acts on whole lines only; every other line skips it. (A
     // text these facts also hold for differs in a number, which no
