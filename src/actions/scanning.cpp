@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "arena/map_file.h"
 #include "engine/host.h"
@@ -58,7 +57,6 @@ const ScanCommand* match_command(const std::string& line) {
         if (c.prefix ? starts_with(line, c.text) : line == c.text) return &c;
     return nullptr;
 }
-
 
 // A line the scanner was handed, lowered, with the command it names (null
 // for none).
@@ -182,19 +180,23 @@ bool scan_may_be_command(std::string_view line) {
     return !line.empty() && first_letters[static_cast<unsigned char>(line.front())];
 }
 
+void scan_turned_away(UnitState& u) {
+    if (u.scan_result.empty()) u.scan_result = "nothing";
+}
+
 void scanner(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     UnitState& u = b.unit();
     const std::string_view trimmed = trim_view(line_now(b));
     if (!scan_may_be_command(trimmed)) {
-        if (u.scan_result.empty()) u.scan_result = "nothing";
+        scan_turned_away(u);
         return;
     }
     const ScanLine& scan_line = scan_line_of(trimmed);
     const std::string& line = scan_line.lower;
     const ScanCommand* cmd = scan_line.command;
     if (cmd == nullptr) {
-        if (u.scan_result.empty()) u.scan_result = "nothing";
+        scan_turned_away(u);
         return;
     }
 

@@ -61,17 +61,13 @@ char* put_field(char* o, long long v) {
     }
     return std::to_chars(o, o + 20, v).ptr;
 }
-void put_number(std::string& out, long long n) {
-    char buf[24];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
-}
 // A record whose type and action texts do not fit the stack buffer.
 void savemove_long(Battle& b, std::string_view type, long long id, std::string_view action, long long x,
                    long long y) {
     std::string& out = b.script_buffer;
     out.append(type);
     out += ' ';
-    put_number(out, id);
+    append_number(out, id);
     out += ' ';
     out.append(action);
     out += ' ';
@@ -80,17 +76,12 @@ void savemove_long(Battle& b, std::string_view type, long long id, std::string_v
     out += xs[0];
     out += end - xs >= 2 ? xs[1] : ' ';
     out += ' ';
-    put_number(out, y);
+    append_number(out, y);
     out += CRLF;
 }
 }  // namespace
 
 namespace {
-// A record is "<type> <id> <action> <x> <y>" and CR LF; its head, up to the
-// action, and its tail are put separately so that a unit's status records,
-// which share one head, put it once. Each returns the end of what it put;
-// inlined into their callers: the status records are written for every unit
-// every click.
 // Type and action texts are mostly one letter: such a text is put as a
 // character, not through a library copy.
 [[gnu::always_inline]] inline char* put_short_text(char* o, std::string_view s) {
@@ -100,6 +91,12 @@ namespace {
     }
     return std::copy(s.begin(), s.end(), o);
 }
+
+// A record is "<type> <id> <action> <x> <y>" and CR LF; its head, up to the
+// action, and its tail are put separately so that a unit's status records,
+// which share one head, put it once. Each returns the end of what it put;
+// inlined into their callers: the status records are written for every unit
+// every click.
 
 [[gnu::always_inline]] inline char* put_record_head(char* o, std::string_view type, long long id) {
     o = put_short_text(o, type);
@@ -113,17 +110,11 @@ namespace {
     o = put_short_text(o, action);
     *o++ = ' ';
     // The x field is two characters: the number padded with blanks, or its
-    // first two characters. A single digit (every status record's 0) is
-    // put at once.
-    if (x >= 0 && x < 10) {
-        *o++ = static_cast<char>('0' + x);
-        *o++ = ' ';
-    } else {
-        char xs[8];
-        const char* const end = put_field(xs, x);
-        *o++ = xs[0];
-        *o++ = end - xs >= 2 ? xs[1] : ' ';
-    }
+    // first two characters.
+    char xs[8];
+    const char* const end = put_field(xs, x);
+    *o++ = xs[0];
+    *o++ = end - xs >= 2 ? xs[1] : ' ';
     *o++ = ' ';
     o = put_field(o, y);
     *o++ = '\r';

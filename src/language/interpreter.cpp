@@ -460,13 +460,10 @@ Flow cmd_debug_off(Battle& b, LineState&, std::string_view) {
 }
 
 Flow cmd_scan(Battle& b, LineState& st, std::string_view) {
-    if (st.scan_off) {
-        // What the scanner does with such a line, without handing it over.
-        UnitState& u = b.unit();
-        if (u.scan_result.empty()) u.scan_result = "nothing";
-    } else {
+    if (st.scan_off)
+        scan_turned_away(b.unit());  // what the scanner would do with the line
+    else
         scanner(b);
-    }
     b.line_recognized = 1;
     return Flow::Next;
 }

@@ -110,7 +110,7 @@ void do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& value
                 ProgramIndex* index);
 
 // do_action for a line whose facts line preparation holds: `facts` are of
-// b.cur_line as it stands. `index` is the running slot's program index when
+// the running line's text as it stands (line_now). `index` is the running slot's program index when
 // the caller has it at hand (null: looked up).
 void do_action(Battle& b, LineFacts& facts, ProgramIndex* index = nullptr);
 

@@ -49,7 +49,4 @@ bool append_variable(Battle& b, const VariableRef& v, std::string& out);
 // the manuals and the editor list them.
 std::vector<std::string_view> system_variable_names();
 
-// Appends the decimal text of n (no leading blank).
-inline void append_number(std::string& out, long long n) { append_decimal(out, n); }
-
 }  // namespace zentak

@@ -30,7 +30,7 @@ inline double lead_num(std::string_view text) {
 // Appends the decimal text of n (no leading blank). By hand, from the
 // right: system variables and whole "math" results are written for every
 // line that reads them, and most have a few digits.
-inline void append_decimal(std::string& out, long long n) {
+inline void append_number(std::string& out, long long n) {
     char buf[24];
     char* const end = buf + sizeof buf;
     char* p = end;
