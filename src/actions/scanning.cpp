@@ -163,22 +163,50 @@ void paint_cell(Battle& b, int picid, Cell c) {
 }
 void restore_cell(Battle& b, Cell c) { drawit(b, c.x * b.cell_w, c.y * b.cell_h, b.cell_px_w, b.cell_px_h); }
 
+// The scan effect, removed again at once.
+void show_scan_effect(Battle& b, const ScanCommand& cmd, Cell me, const ExaminedCells& cells, int ray_heading) {
+    if (cmd.kind == ScanKind::Perimeter) {
+        const int px = (me.x - 1) * b.cell_w, py = (me.y - 1) * b.cell_h;
+        const int pw = 3 * b.cell_px_w, ph = 3 * b.cell_px_h;
+        flash_block(b, 49, px, py, pw, ph);
+    } else if (cmd.shape == Shape::Ray) {
+        if (!cells.empty() && cells.front().code == kFloor) {
+            paint_cell(b, kBeam[ray_heading], cells.front().cell);
+            restore_cell(b, cells.front().cell);
+        }
+    } else {
+        auto marked = [](const Examined& e) { return e.code == kFloor && in_arena(e.cell.x, e.cell.y); };
+        for (const Examined& e : cells)
+            if (marked(e)) paint_cell(b, 19, e.cell);
+        for (const Examined& e : cells)
+            if (marked(e)) restore_cell(b, e.cell);
+    }
+}
+
+}  // namespace
+
+namespace {
+// The commands' first letters in either case, as a table: asked for every
+// line that holds "scan". The first letters are ASCII, whose only other case
+// is the ASCII one.
+constexpr std::array<bool, 256> kFirstLetters = [] {
+    std::array<bool, 256> t{};
+    for (const ScanCommand& command : kCommands) {
+        const char c = command.text.front();
+        t[static_cast<unsigned char>(c)] = true;
+        if (c >= 'a' && c <= 'z') t[static_cast<unsigned char>(c - 'a' + 'A')] = true;
+    }
+    return t;
+}();
+
+inline bool may_be_command(std::string_view line) {
+    return !line.empty() && kFirstLetters[static_cast<unsigned char>(line.front())];
+}
 }  // namespace
 
 // The interpreter hands over every line holding "scan" ("if scan found ..."
 // too), so most are turned away here, before the lower-case copy is made.
-bool scan_may_be_command(std::string_view line) {
-    // The commands' first letters in either case, as a table: asked for
-    // every line that holds "scan".
-    static const std::array<bool, 256> first_letters = [] {
-        std::array<bool, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            for (const ScanCommand& command : kCommands)
-                if (command.text.front() == lower_char(static_cast<char>(c))) t[static_cast<size_t>(c)] = true;
-        return t;
-    }();
-    return !line.empty() && first_letters[static_cast<unsigned char>(line.front())];
-}
+bool scan_may_be_command(std::string_view line) { return may_be_command(line); }
 
 void scan_turned_away(UnitState& u) {
     if (u.scan_result.empty()) u.scan_result = "nothing";
@@ -188,7 +216,7 @@ void scanner(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     UnitState& u = b.unit();
     const std::string_view trimmed = trim_view(line_now(b));
-    if (!scan_may_be_command(trimmed)) {
+    if (!may_be_command(trimmed)) {
         scan_turned_away(u);
         return;
     }
@@ -201,7 +229,6 @@ void scanner(Battle& b) {
     }
 
     b.click_tenths = static_cast<int16_t>(b.click_tenths + 2);
-    u.scan_result.clear();
 
     const Cell me = cell_of(b, b.cur_unit);
     ExaminedCells cells;
@@ -255,32 +282,18 @@ void scanner(Battle& b) {
         }
     }
 
-    // The scan effect, removed again at once.
-    if (cmd->kind == ScanKind::Perimeter) {
-        const int px = (me.x - 1) * b.cell_w, py = (me.y - 1) * b.cell_h;
-        const int pw = 3 * b.cell_px_w, ph = 3 * b.cell_px_h;
-        flash_block(b, 49, px, py, pw, ph);
-    } else if (cmd->shape == Shape::Ray) {
-        if (!cells.empty() && cells.front().code == kFloor) {
-            paint_cell(b, kBeam[ray_heading], cells.front().cell);
-            restore_cell(b, cells.front().cell);
-        }
-    } else {
-        auto marked = [](const Examined& e) { return e.code == kFloor && in_arena(e.cell.x, e.cell.y); };
-        for (const Examined& e : cells)
-            if (marked(e)) paint_cell(b, 19, e.cell);
-        for (const Examined& e : cells)
-            if (marked(e)) restore_cell(b, e.cell);
-    }
+    // The scan effect is only drawn (it makes no record): the other views skip it.
+    if (drawing_view(b)) show_scan_effect(b, *cmd, me, cells, ray_heading);
 
     savemove(b, "C", b.cur_unit - 1, "S", cmd->record_x, record_y);
 
-    if (cmd->shape == Shape::Several)
-        set_text(u.scan_result, several_cell_result(b, cells));
-    else
-        set_text(u.scan_result, first_found_result(b, cells, cmd->kind == ScanKind::LongRange));
-    if (u.scan_result.empty()) u.scan_result = "nothing";
-    watch(b, ">>> scan identified: ", u.scan_result);
+    std::string_view result = cmd->shape == Shape::Several
+                                  ? several_cell_result(b, cells)
+                                  : first_found_result(b, cells, cmd->kind == ScanKind::LongRange);
+    if (result.empty()) result = "nothing";
+    // Mostly what the last scan found: then it stays as it is.
+    if (u.scan_result != result) set_text(u.scan_result, result);
+    if (u.debug_on == 1) watch(b, ">>> scan identified: ", u.scan_result);
 }
 
 void cscan(Battle& b) {

@@ -1,6 +1,7 @@
 #include "engine/services.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -148,20 +149,51 @@ void savemove(Battle& b, std::string_view type, long long id, std::string_view a
     flush_when_full(b);
 }
 
+namespace {
+// The status records a unit was last given, with what they were written
+// from: they are a function of these alone, and a unit's status mostly
+// stands still from one click to the next, so the block is copied whole.
+struct StatusBlock {
+    long long id = -1;
+    size_t action_count = 0;
+    char actions[8] = {};
+    long long values[8] = {};
+    size_t size = 0;
+    char text[8 * 32];
+
+    bool holds(long long i, std::string_view a, const long long* v) const {
+        return id == i && action_count == a.size() && std::memcmp(actions, a.data(), a.size()) == 0 &&
+               std::memcmp(values, v, a.size() * sizeof(long long)) == 0;
+    }
+};
+
+StatusBlock& status_block(long long id) {
+    thread_local std::array<StatusBlock, 16> blocks;  // by unit id; others share the last
+    return blocks[id >= 0 && id < 15 ? static_cast<size_t>(id) : 15];
+}
+}  // namespace
+
 void savemove_status(Battle& b, long long id, std::string_view actions, const long long* values) {
     if (!writes_script(b) || !fits16(id) || actions.size() > 8) return;
-    // Every record is "S <id> <action> 0 <value>": the head is put once and
-    // copied for each record.
-    char head[16];
-    const size_t head_size = static_cast<size_t>(put_record_head(head, "S", id) - head);
-    char buf[8 * 32];
-    char* o = buf;
-    for (size_t i = 0; i < actions.size(); ++i) {
-        if (!fits16(values[i])) continue;
-        std::memcpy(o, head, sizeof head);  // whole: a fixed size copies fastest
-        o = put_record_tail(o + head_size, actions.substr(i, 1), 0, values[i]);
+    StatusBlock& block = status_block(id);
+    if (!block.holds(id, actions, values)) {
+        // Every record is "S <id> <action> 0 <value>": the head is put once
+        // and copied for each record.
+        char head[16];
+        const size_t head_size = static_cast<size_t>(put_record_head(head, "S", id) - head);
+        char* o = block.text;
+        for (size_t i = 0; i < actions.size(); ++i) {
+            if (!fits16(values[i])) continue;
+            std::memcpy(o, head, sizeof head);  // whole: a fixed size copies fastest
+            o = put_record_tail(o + head_size, actions.substr(i, 1), 0, values[i]);
+        }
+        block.size = static_cast<size_t>(o - block.text);
+        block.id = id;
+        block.action_count = actions.size();
+        std::memcpy(block.actions, actions.data(), actions.size());
+        std::memcpy(block.values, values, actions.size() * sizeof(long long));
     }
-    b.script_buffer.append(buf, static_cast<size_t>(o - buf));
+    b.script_buffer.append(block.text, block.size);
     flush_when_full(b);
 }
 
