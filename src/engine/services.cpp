@@ -62,6 +62,14 @@ char* put_field(char* o, long long v) {
     }
     return std::to_chars(o, o + 20, v).ptr;
 }
+// One digit, the usual field, put in place; others by put_field.
+[[gnu::always_inline]] inline char* put_small(char* o, long long v) {
+    if (v >= 0 && v < 10) {
+        *o = static_cast<char>('0' + v);
+        return o + 1;
+    }
+    return put_field(o, v);
+}
 // A record whose type and action texts do not fit the stack buffer.
 void savemove_long(Battle& b, std::string_view type, long long id, std::string_view action, long long x,
                    long long y) {
@@ -102,7 +110,7 @@ namespace {
 [[gnu::always_inline]] inline char* put_record_head(char* o, std::string_view type, long long id) {
     o = put_short_text(o, type);
     *o++ = ' ';
-    o = put_field(o, id);
+    o = put_small(o, id);
     *o++ = ' ';
     return o;
 }
@@ -113,11 +121,11 @@ namespace {
     // The x field is two characters: the number padded with blanks, or its
     // first two characters.
     char xs[8];
-    const char* const end = put_field(xs, x);
+    const char* const end = put_small(xs, x);
     *o++ = xs[0];
     *o++ = end - xs >= 2 ? xs[1] : ' ';
     *o++ = ' ';
-    o = put_field(o, y);
+    o = put_small(o, y);
     *o++ = '\r';
     *o++ = '\n';
     return o;
@@ -162,8 +170,10 @@ struct StatusBlock {
     char text[8 * 32];
 
     bool holds(long long i, std::string_view a, const long long* v) const {
-        return id == i && action_count == a.size() && std::memcmp(actions, a.data(), a.size()) == 0 &&
-               std::memcmp(values, v, a.size() * sizeof(long long)) == 0;
+        if (id != i || action_count != a.size()) return false;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (actions[k] != a[k] || values[k] != v[k]) return false;
+        return true;
     }
 };
 
