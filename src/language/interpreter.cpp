@@ -791,7 +791,8 @@ bool planned_math(const LinePlan& plan, const std::vector<std::string>& values, 
         result);
 }
 
-void run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts) {
+// True when the line's text was left unjoined (see do_planned).
+bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts) {
     UnitState& u = b.unit();
     b.host->yield();
     if (unit_watched(b)) {
@@ -800,7 +801,7 @@ void run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
         if (u.debug_on != 0) watch(b, b.cur_line);
         pass_start_after_yield(b, u);
         run_passes(b, st, &facts, true);
-        return;
+        return false;
     }
     pass_start_after_yield(b, u);
     if (plan.kind == LinePlan::Kind::IfValue) {
@@ -808,14 +809,20 @@ void run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
         const double a = lead_num(word_text(plan, 2, values));
         const double c = lead_num(word_text(plan, 4, values));
         if (!compare_holds(static_cast<Compare>(plan.compare), a, c)) {
-            join_planned_words(plan, values, b.cur_line);
-            finish_line(b, st, facts);
-            return;
+            // Nothing the line still does reads its text (the unit is not
+            // watched): it is put together only if a failure reports it.
+            try {
+                finish_line(b, st, facts);
+            } catch (const StepFailure&) {
+                join_planned_words(plan, values, b.cur_line);
+                throw;
+            }
+            return true;
         }
         b.cur_line.assign(plan.then_text);
         b.line_recognized = 0;
         run_passes(b, st, &plan.then_facts, false);
-        return;
+        return false;
     }
     // math, then the "assign" line it turns into
     b.line_recognized = 1;
@@ -835,13 +842,14 @@ void run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
     const std::string_view value = std::string_view(b.cur_line).substr(plan.assign_head.size());
     if (!plain_number_text(value)) {
         run_passes(b, st, &next_facts(facts, b.cur_line), false);
-        return;
+        return false;
     }
     pass_start(b, u);
     refresh_debug_display(b);
     b.line_recognized = 1;
     store_variable(b, std::string_view(plan.assign_head).substr(7, 2), value);
     finish_line(b, st, plan.assign_facts);
+    return false;
 }
 
 [[gnu::always_inline]] inline void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
@@ -995,23 +1003,24 @@ void join_planned_words(const LinePlan& plan, const std::vector<std::string>& va
     }
 }
 
-void do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts,
+bool do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts,
                 ProgramIndex* index) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits || b.unit().is_dead != 0 || b.unit().damage >= b.max_damage ||
         b.program().line_ptr >= kMaxLines) {
         // The line does not run (or the unit dies): as the whole way does it.
         join_planned_words(plan, values, b.cur_line);
         do_action(b, facts, index);
-        return;
+        return false;
     }
-    if (!line_starts(b)) return;
+    if (!line_starts(b)) return false;
     LineState st;
     st.index = index;
     try {
-        run_planned(b, st, plan, values, facts);
+        return run_planned(b, st, plan, values, facts);
     } catch (const StepFailure&) {
         line_failed(b);
     }
+    return false;
 }
 
 void do_action(Battle& b, LineFacts& facts, ProgramIndex* index) {

@@ -106,7 +106,11 @@ inline bool unit_watched(const Battle& b) {
 // number); `facts` are the line's facts for such values. For a unit that is
 // neither in debug mode nor the marked unit of a battle with the debug
 // display: the line is put together whenever anything could read it.
-void do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts,
+// Returns true when the line ended without anything reading its text (an
+// "if value" that did not hold): cur_line does not hold it, and the caller
+// puts it together (join_planned_words) if it is read before the next line
+// replaces it.
+bool do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts,
                 ProgramIndex* index);
 
 // do_action for a line whose facts line preparation holds: `facts` are of

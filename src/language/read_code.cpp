@@ -32,10 +32,21 @@ struct Scratch {
     // The text prepared so far, for the failure path: `text`, or the kept
     // text of a line used again without a copy.
     const std::string* prepared = &text;
+    // A planned line whose text nothing read (an "if value" that did not
+    // hold): cur_line gets it from the plan and `values` only if it is read
+    // before the next line replaces it (see join_unjoined).
+    const LinePlan* unjoined = nullptr;
 };
 Scratch& scratch() {
     thread_local Scratch s;
     return s;
+}
+
+// cur_line given the text of a planned line that left it unjoined.
+void join_unjoined(Battle& b, Scratch& s) {
+    if (!s.unjoined) return;
+    join_planned_words(*s.unjoined, s.values, b.cur_line);
+    s.unjoined = nullptr;
 }
 
 using line_text::has_nocase;
@@ -514,6 +525,9 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
 [[gnu::always_inline]] inline Fetched prepare_and_perform(Battle& b, const SlotKept& slot, Scratch& s) {
     const std::string* fetched = nullptr;
     if (fetch(b, *slot.index, fetched) == Fetched::Idle) return Fetched::Idle;
+    // Every way from here gives cur_line (or the kept text) this line's text
+    // before anything reads it: the last line's unjoined text is not needed.
+    s.unjoined = nullptr;
     std::string& t = s.text;
     UnitProgram& p = b.program();
     PreparedLine& kept = prepared_line(*slot.lines, p.line_ptr);
@@ -572,7 +586,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
         }
         const bool number_facts = numbers && kept.number_facts_hold;
         if (number_facts && kept.plan.kind != LinePlan::Kind::None && !unit_watched(b)) {
-            do_planned(b, kept.plan, s.values, kept.number_facts, slot.index);
+            if (do_planned(b, kept.plan, s.values, kept.number_facts, slot.index)) s.unjoined = &kept.plan;
         } else {
             assemble_final(kept, s.values, b.cur_line);
             do_action(b, number_facts ? kept.number_facts : facts_for_text(kept.facts, b.cur_line), slot.index);
@@ -599,6 +613,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
 // A failure outside the interpreter ends the turn: the line is handed over
 // once more as it stands, costs its tenth, and the watch hears of it.
 void failed_turn(Battle& b) {
+    join_unjoined(b, scratch());
     do_action(b);
     b.click_tenths = static_cast<int16_t>(b.click_tenths + 1);
     if (b.click_spent != 0) b.click_tenths = 10;
@@ -640,19 +655,29 @@ void read_code(Battle& b) {
     Scratch& s = scratch();
     s.text.clear();
     s.prepared = &s.text;
+    s.unjoined = nullptr;
     const SlotKept slot = slot_kept(b.cur_unit);
     // A line's text may still be where it is kept; the turn ends with it in
     // cur_line (the kept texts are this thread's and change with later turns).
     struct SettleAtEnd {
         Battle& b;
-        ~SettleAtEnd() { settled_line(b); }
-    } settle_at_end{b};
+        Scratch& s;
+        ~SettleAtEnd() {
+            join_unjoined(b, s);
+            settled_line(b);
+        }
+    } settle_at_end{b, s};
     while (b.click_tenths < 10) {
         // A dead unit runs no lines, and a cancelled battle runs no more.
         if (u.is_dead != 0 || b.battle_active == 0) break;
         Fetched got = Fetched::Line;
         try {
-            if (u.missile_live == 1) mek_missile(b);
+            // The missile and a dying unit come before the next line: they
+            // find the last line's text in cur_line.
+            if (u.missile_live == 1) {
+                join_unjoined(b, s);
+                mek_missile(b);
+            }
             if (caption) {
                 // Nothing in a turn changes the caption: it is shown once,
                 // before the turn's first line.
@@ -660,6 +685,7 @@ void read_code(Battle& b) {
                 caption = nullptr;
             }
             if (u.damage >= b.max_damage) {
+                join_unjoined(b, s);
                 do_action(b);  // the unit dies before it runs another line
                 break;
             }

@@ -190,9 +190,10 @@ TEST(LineReuse, JumpsFollowLabelsAsTheLinesChange) {
 }
 
 TEST(LineReuse, EveryTurnEndsWithItsLastLineTextInCurLine) {
-    // A kept line runs from where its text is kept; the turn must still end
-    // with the text the line ended with (a "then" part, the "assign" line of
-    // math) in cur_line, the first time a line runs and every time after.
+    // A kept line runs from where its text is kept, and a planned line that
+    // does not hold is not put together; the turn must still end with the
+    // text the line ended with (a "then" part, the "assign" line of math) in
+    // cur_line, the first time a line runs and every time after.
     struct Case { const char* program; std::vector<std::string> after_each_turn; };
     const Case cases[] = {
         {"x:\nassign v1 5\ngoto x\n", {"x:", "assign v1 5", "goto x", "x:", "assign v1 5", "goto x"}},
@@ -203,6 +204,10 @@ TEST(LineReuse, EveryTurnEndsWithItsLastLineTextInCurLine) {
         {"x:\nmath v1 = 2 + 3\nGoto   X\n", {"x:", "assign v1 5", "goto x", "x:", "assign v1 5", "goto x"}},
         {"x:\nif facing north then\nassign v1 5\nend if\ngoto x\n",
          {"x:", "", "assign v1 5", "end if", "goto x", "x:", "", "assign v1 5"}},
+        // An "if value" with a variable that does not hold, and one that does.
+        {"x:\nassign v1 5\nif value ~v1 > 7 then assign v2 1\nif value ~v1 < 7 then assign v2 2\ngoto x\n",
+         {"x:", "assign v1 5", "if value 5 > 7 then assign v2 1", "assign v2 2", "goto x", "x:", "assign v1 5",
+          "if value 5 > 7 then assign v2 1", "assign v2 2"}},
     };
     for (const Case& c : cases) {
         TestBattle t;
