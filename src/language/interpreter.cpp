@@ -82,12 +82,15 @@ Flow run_then(Battle& b, std::string_view part) {
     if (b.cur_line_kept) {
         set_text(b.cur_line, part);  // a piece of the kept text
         b.cur_line_kept = nullptr;
-    } else if (part.empty() || part.data() < base || part.data() + part.size() > base + b.cur_line.size()) {
+    } else if (part.empty()) {
+        b.cur_line.clear();
+    } else if (part.data() < base || part.data() + part.size() > base + b.cur_line.size()) {
         b.cur_line.assign(part);
     } else {
-        const size_t at = static_cast<size_t>(part.data() - base);
-        b.cur_line.erase(at + part.size());
-        b.cur_line.erase(0, at);
+        // The part moved to the front in place (shortening costs no call).
+        char* const text = b.cur_line.data();
+        std::memmove(text, part.data(), part.size());
+        b.cur_line.resize(part.size());
     }
     b.line_recognized = 0;
     watch_text(b, std::string_view(">>> condition met executing command: "), std::string_view(b.cur_line));
@@ -206,29 +209,26 @@ bool compare_holds(Compare op, double a, double c) {
 
 Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
     b.line_recognized = 1;
-    // "if value A op C then ...": one walk over the words; missing ones are "".
-    std::array<std::string_view, 7> word{};  // words 1..6
+    // "if value A op C then ...": one walk over the words; missing ones are
+    // "". Only A, op and C are read, and where the seventh word starts.
     Words words(line);
-    size_t k = 1;
+    std::string_view skipped, a_word, op_word, c_word;
     if (line.size() > 8 && line[8] == ' ') {
-        // The line starts with "if value": its first two words are known.
-        word[1] = line.substr(0, 2);
-        word[2] = line.substr(3, 5);
-        words.pos = 9;
-        k = 3;
+        words.pos = 9;  // the line starts with "if value": its first two words are known
+    } else {
+        if (words.next(skipped)) words.next(skipped);
     }
-    for (; k <= 6; ++k)
-        if (!words.next(word[k])) break;
-    const Compare op = compare_of(word[4]);
+    if (words.next(a_word) && words.next(op_word)) words.next(c_word);
+    const Compare op = compare_of(op_word);
     if (op == Compare::None) return Flow::Next;
-    const double a = lead_num(word[3]);
-    const double c = lead_num(word[5]);
+    const double a = lead_num(a_word);
+    const double c = lead_num(c_word);
     if (!compare_holds(op, a, c)) return Flow::Next;
     // The part from the seventh word on (nothing without one).
     size_t start = line.size();
     std::string_view seventh;
     size_t seventh_at = 0;
-    if (words.next(seventh, &seventh_at)) start = seventh_at;
+    if (words.next(skipped) && words.next(seventh, &seventh_at)) start = seventh_at;
     return run_then(b, line.substr(start));
 }
 
