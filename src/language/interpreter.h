@@ -1,5 +1,6 @@
 #pragma once
 // Performs one prepared line (b.cur_line) of the running unit.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,11 +51,18 @@ void find_line_facts(std::string_view text, LineFacts& f);
 LineFacts& facts_for_text(LineFacts& f, const std::string& text);
 
 // A value that cannot change a line's facts wherever it stands: not empty,
-// only digits, points and signs.
+// only digits, points and signs. (A table: every value of every line with
+// variables is asked.)
 inline bool plain_number_text(std::string_view v) {
+    static constexpr std::array<bool, 256> kNumberChars = [] {
+        std::array<bool, 256> t{};
+        for (char c = '0'; c <= '9'; ++c) t[static_cast<unsigned char>(c)] = true;
+        t['.'] = t['-'] = t['+'] = true;
+        return t;
+    }();
     if (v.empty()) return false;
     for (const char c : v)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) return false;
+        if (!kNumberChars[static_cast<unsigned char>(c)]) return false;
     return true;
 }
 
