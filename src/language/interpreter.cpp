@@ -118,12 +118,18 @@ template <int H> bool not_facing(const Battle& b) { return me(b).heading != H; }
 bool shield_up(const Battle& b) { return me(b).shield == 1; }
 bool shield_down(const Battle& b) { return me(b).shield == 0; }
 template <int N> bool random_is(const Battle& b) { return me(b).random_value == N; }
-bool found_barrier(const Battle& b) { return me(b).scan_result == "barrier"; }
-bool found_mine(const Battle& b) { return me(b).scan_result == "mine"; }
-bool found_enemy(const Battle& b) { return me(b).scan_result == "enemy"; }
-bool found_friend(const Battle& b) { return me(b).scan_result == "friend"; }
-bool found_flag(const Battle& b) { return me(b).scan_result == "flag"; }
-bool found_nothing(const Battle& b) { return me(b).scan_result == "nothing"; }
+// The scan result is one of a few words: compared with a length known here,
+// the comparison needs no library call.
+template <size_t N> bool found(const Battle& b, const char (&word)[N]) {
+    const std::string& r = me(b).scan_result;
+    return r.size() == N - 1 && std::memcmp(r.data(), word, N - 1) == 0;
+}
+bool found_barrier(const Battle& b) { return found(b, "barrier"); }
+bool found_mine(const Battle& b) { return found(b, "mine"); }
+bool found_enemy(const Battle& b) { return found(b, "enemy"); }
+bool found_friend(const Battle& b) { return found(b, "friend"); }
+bool found_flag(const Battle& b) { return found(b, "flag"); }
+bool found_nothing(const Battle& b) { return found(b, "nothing"); }
 bool no_ammo(const Battle& b) { return me(b).ammo <= 0; }
 
 // ------------------------------------------------------------ fixed-layout comparisons
