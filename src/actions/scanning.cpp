@@ -212,22 +212,17 @@ void scan_turned_away(UnitState& u) {
     if (u.scan_result.empty()) u.scan_result = "nothing";
 }
 
-void scanner(Battle& b) {
-    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
-    UnitState& u = b.unit();
-    const std::string_view trimmed = trim_view(line_now(b));
-    if (!may_be_command(trimmed)) {
-        scan_turned_away(u);
-        return;
-    }
-    const ScanLine& scan_line = scan_line_of(trimmed);
-    const std::string& line = scan_line.lower;
-    const ScanCommand* cmd = scan_line.command;
-    if (cmd == nullptr) {
-        scan_turned_away(u);
-        return;
-    }
+int scan_command_of(std::string_view line) {
+    const std::string_view trimmed = trim_view(line);
+    if (!may_be_command(trimmed)) return -1;
+    const ScanCommand* cmd = match_command(lower(trimmed));
+    return cmd ? static_cast<int>(cmd - kCommands) : -1;
+}
 
+namespace {
+// The scan `cmd` names, for the running unit; `line` is the running line,
+// trimmed and in lower case (read by the commands that take a number).
+void run_scan(Battle& b, UnitState& u, const ScanCommand* cmd, const std::string& line) {
     b.click_tenths = static_cast<int16_t>(b.click_tenths + 2);
 
     const Cell me = cell_of(b, b.cur_unit);
@@ -294,6 +289,47 @@ void scanner(Battle& b) {
     // Mostly what the last scan found: then it stays as it is.
     if (u.scan_result != result) set_text(u.scan_result, result);
     if (u.debug_on == 1) watch(b, ">>> scan identified: ", u.scan_result);
+}
+
+// The running line trimmed and in lower case, for the commands that read a
+// number from it (kept: a scan allocates nothing).
+const std::string& lowered_running_line(const Battle& b) {
+    thread_local std::string line;
+    line.assign(trim_view(line_now(b)));
+    lower_in_place(line);
+    return line;
+}
+}  // namespace
+
+void scanner(Battle& b) {
+    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
+    UnitState& u = b.unit();
+    const std::string_view trimmed = trim_view(line_now(b));
+    if (!may_be_command(trimmed)) {
+        scan_turned_away(u);
+        return;
+    }
+    const ScanLine& scan_line = scan_line_of(trimmed);
+    if (scan_line.command == nullptr) {
+        scan_turned_away(u);
+        return;
+    }
+    run_scan(b, u, scan_line.command, scan_line.lower);
+}
+
+void scan_by_command(Battle& b, int command) {
+    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
+    UnitState& u = b.unit();
+    if (command < 0 || command >= static_cast<int>(std::size(kCommands))) {
+        scan_turned_away(u);
+        return;
+    }
+    const ScanCommand* cmd = &kCommands[command];
+    // Only the commands that take a number read the line.
+    static const std::string no_line;
+    const bool reads_line = cmd->kind == ScanKind::Position || cmd->kind == ScanKind::Relative ||
+                            cmd->kind == ScanKind::Gps;
+    run_scan(b, u, cmd, reads_line ? lowered_running_line(b) : no_line);
 }
 
 void cscan(Battle& b) {

@@ -8,6 +8,16 @@ namespace zentak {
 
 void scanner(Battle& b);
 
+// The scan command a line names, as the scanner reads it (a number to hand
+// to scan_by_command), or -1 when the scanner turns the line away. Texts
+// that differ only in numbers name the same command: the commands are
+// letters and blanks only.
+int scan_command_of(std::string_view line);
+
+// The scanner for a running line that names `command` (scan_command_of);
+// -1 turns the line away.
+void scan_by_command(Battle& b, int command);
+
 // Whether a trimmed line starts like one of the scan commands; the scanner
 // turns every other line away (scan_turned_away).
 bool scan_may_be_command(std::string_view trimmed);

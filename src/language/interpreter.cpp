@@ -466,10 +466,12 @@ Flow cmd_debug_off(Battle& b, LineState&, std::string_view) {
 }
 
 Flow cmd_scan(Battle& b, LineState& st, std::string_view) {
-    if (st.scan_off)
+    if (st.scan_command == -1)
         scan_turned_away(b.unit());  // what the scanner would do with the line
-    else
+    else if (st.scan_command == -2)
         scanner(b);
+    else
+        scan_by_command(b, st.scan_command);
     b.line_recognized = 1;
     return Flow::Next;
 }
@@ -615,7 +617,7 @@ bool matches(const ChainRow& row, std::string_view line) {
 [[gnu::always_inline]] inline Flow run_chain(Battle& b, LineState& st, const LineFacts& facts) {
     const std::string_view text = line_now(b);
     const std::string_view line = facts.trimmed ? text : trim_view(text);
-    st.scan_off = facts.scan_off;
+    st.scan_command = facts.scan_command;
     for (const uint8_t i : facts.matched) {
         const ChainRow& row = kChain[i];
         Flow f = Flow::Next;
@@ -913,11 +915,12 @@ void find_line_facts(std::string_view text, LineFacts& f) {
         if (kChain[i].match != Match::Anywhere) prefix = std::max(prefix, kChain[i].text.size());
     }
     f.password = has(text, "password");
-    // The scan row matches anywhere; whether the scanner takes the line as a
-    // command depends on its first character, which every text these facts
-    // hold for shares.
-    f.scan_off = !scan_may_be_command(t) &&
-                 std::find(f.matched.begin(), f.matched.end(), chain_row(cmd_scan)) != f.matched.end();
+    // The scan row matches anywhere; which scan command the line names (if
+    // any) depends on its letters, which every text these facts hold for
+    // shares (they differ in numbers only).
+    f.scan_command = std::find(f.matched.begin(), f.matched.end(), chain_row(cmd_scan)) != f.matched.end()
+                         ? static_cast<int8_t>(scan_command_of(t))
+                         : -1;
     // The weapon acts on whole lines only; every other line skips it. (A
     // text these facts also hold for differs in a number, which no
     // weapon's line has.)

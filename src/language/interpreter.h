@@ -23,7 +23,7 @@ struct LineFacts {
     bool found = false;                                 // false until found for a text
     std::vector<uint8_t> matched;                       // rows the text matches, in chain order
     bool password = false;                              // holds "password"
-    bool scan_off = false;                              // holds "scan", starts like no scan command
+    int8_t scan_command = -1;                           // the scan command it names (scan_command_of)
     bool weapon = false;                                // a weapon's line
     bool trimmed = false;                               // the text has no blank at either end
     // The error class the text itself gives (an empty line, a label, "end

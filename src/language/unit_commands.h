@@ -23,9 +23,10 @@ struct LineState {
     // The running slot's program index, when the caller looked it up for
     // the turn (null: look it up).
     ProgramIndex* index = nullptr;
-    // This pass's line holds "scan" but does not start like a scan command
-    // (from the line's facts): the scanner would only settle the result.
-    bool scan_off = false;
+    // The scan command this pass's line names, from the line's facts (see
+    // scan_command_of): -1 when the scanner turns the line away, -2 when
+    // not known (the scanner reads the line).
+    int8_t scan_command = -2;
 };
 
 // Every command takes the trimmed, lower-case line it matched.

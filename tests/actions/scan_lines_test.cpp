@@ -48,3 +48,39 @@ TEST(ScanLines, LinesStartingLikeAScanButNoneAreTurnedAway) {
         EXPECT_EQ(t.b.click_tenths, 0) << '"' << line << '"';
     }
 }
+
+// The interpreter finds the command a line names once (scan_command_of) and
+// hands the scanner only that: every line must scan exactly as the scanner
+// reading the line itself does.
+TEST(ScanLines, TheCommandALineNamesScansAsTheLineItself) {
+    const char* const lines[] = {
+        "scan perimeter", "  Cross Scan  ", "corner scan", "SCAN FORWARD", "scan left", "scan right",
+        "Scan Position 1", "scan position 7", "scan relative 3", "Scan Relative 12", "GPS Scan X 10 Y 9",
+        "gps scan x 3 y", "long range scan", "cross scan 5", "scan forward please", "if scan found enemy then beep",
+        "corner scans", "gps scan", "cloak on", "", "   ",
+    };
+    for (const char* line : lines) {
+        auto scan = [&](bool by_command) {
+            TestBattle t;
+            t.place(1, 10, 10, 1);  // facing north
+            t.place(2, 10, 9, 3);   // an enemy right ahead
+            t.place(3, 11, 10, 3);  // and one to the east
+            t.records();
+            t.b.cur_unit = 1;
+            t.b.cur_line = line;
+            t.unit(1).scan_result = "";
+            if (by_command)
+                scan_by_command(t.b, scan_command_of(line));
+            else
+                scanner(t.b);
+            return t.unit(1).scan_result + "|" + t.records() + "|" + std::to_string(t.b.click_tenths);
+        };
+        EXPECT_EQ(scan(true), scan(false)) << '"' << line << '"';
+    }
+    // Texts that differ only in a number name the same command.
+    EXPECT_EQ(scan_command_of("scan position 3"), scan_command_of("scan position 8"));
+    EXPECT_NE(scan_command_of("scan position 3"), -1);
+    EXPECT_EQ(scan_command_of("gps scan x 1 y 2"), scan_command_of("gps scan x 30 y 20"));
+    EXPECT_EQ(scan_command_of("cross scan 1"), -1);
+    EXPECT_EQ(scan_command_of("cross scan 2"), -1);
+}
