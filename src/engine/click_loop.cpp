@@ -1,6 +1,7 @@
 #include "engine/click_loop.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "actions/projectiles.h"
@@ -99,11 +100,27 @@ void setup_follow_and_label(Battle& b) {
 void setup_grass(Battle& b) {
     // The battle picture is drawn without the editor's grid; a missing file
     // simply leaves the old picture. A picture that is already the same is
-    // not written again (matches and tournaments start thousands of battles).
+    // not written again, and two found the same are not read again while
+    // neither file is written (matches and tournaments start thousands of
+    // battles).
     const std::string from = resolve_path(b.home, "nogrid.bmp"), to = resolve_path(b.home, "grass.bmp");
+    struct SamePictures {
+        std::string from, to;
+        FileStamp from_stamp, to_stamp;
+    };
+    thread_local std::optional<SamePictures> same;
+    const auto from_stamp = file_stamp(from), to_stamp = file_stamp(to);
+    if (same && from_stamp && to_stamp && same->from == from && same->to == to && same->from_stamp == *from_stamp &&
+        same->to_stamp == *to_stamp)
+        return;
+    same.reset();
     const auto picture = read_file(from);
     if (!picture) return;
-    if (const auto now = read_file(to); now && *now == *picture) return;
+    if (const auto now = read_file(to); now && *now == *picture) {
+        // Stamps taken before the reads: a file written since is read again.
+        if (from_stamp && to_stamp) same = SamePictures{from, to, *from_stamp, *to_stamp};
+        return;
+    }
     write_file_atomic(to, *picture);
 }
 

@@ -53,6 +53,11 @@ void ProgramIndex::rebuild(const ProgramLines& lines) {
     const size_t last_label_line = lines.empty() ? 0 : std::min<size_t>(2000, lines.size() - 1);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
+        if (line.empty()) {
+            // Most of a program's 2,003 lines: passed over, nothing else.
+            flags_[i] = kSkipped;
+            continue;
+        }
         if (skipped_line(line)) flags_[i] |= kSkipped;
         if (zentak::variable_if(line)) flags_[i] |= kVariableIf;
         if (i < 1 || i > last_label_line) continue;

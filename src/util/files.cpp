@@ -228,6 +228,18 @@ bool append_file(const std::string& path, const std::string& data) {
     return ok;
 }
 
+std::optional<FileStamp> file_stamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    FileStamp f;
+    f.device = static_cast<uint64_t>(st.st_dev);
+    f.inode = static_cast<uint64_t>(st.st_ino);
+    f.size = static_cast<uint64_t>(st.st_size);
+    f.modified_s = static_cast<int64_t>(st.st_mtim.tv_sec);
+    f.modified_ns = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    return f;
+}
+
 bool file_exists(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);

@@ -2,6 +2,7 @@
 // Files of the program folder. Paths written by players and stored in files
 // may use "\" and any letter case; they are resolved portably here.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,16 @@ bool write_file_atomic(const std::string& path, const std::string& data);
 bool append_file(const std::string& path, const std::string& data);
 bool file_exists(const std::string& path);
 bool copy_file_over(const std::string& from, const std::string& to);
+
+// Which file a path names and how it stood when last written (device, inode,
+// size, modification time): equal stamps mean the file was not written in
+// between. nullopt for a path that names nothing.
+struct FileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified_s = 0, modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> file_stamp(const std::string& path);
 
 // A name that stays inside the folder it is joined to: not empty, not "."
 // or "..", and without "/", "\\", ":" or NUL. Names players type for new

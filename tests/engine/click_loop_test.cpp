@@ -767,6 +767,28 @@ TEST(Setup, PreparesTheBattle) {
     EXPECT_FALSE(l.host.labels[0].visible);
 }
 
+// Battles in a row read the two pictures only while they might differ: one
+// written in between, in place or replaced, is put right at the next start.
+TEST(Setup, ThePictureIsPutRightAfterEitherFileWasWritten) {
+    const std::string home = zentak::testing::temp_dir("setup_grass");
+    ASSERT_TRUE(write_file_atomic(home + "/nogrid.bmp", "BMnogrid"));
+    ASSERT_TRUE(write_file_atomic(home + "/grass.bmp", "BMgrid"));
+    auto start_battle = [&] {
+        Loop l(2);
+        l.b.home = home;
+        battle_setup(l.b);
+        return *read_file(home + "/grass.bmp");
+    };
+    EXPECT_EQ(start_battle(), "BMnogrid");
+    EXPECT_EQ(start_battle(), "BMnogrid");  // the same now: not written
+    ASSERT_TRUE(write_file_atomic(home + "/grass.bmp", "BMother"));  // replaced
+    EXPECT_EQ(start_battle(), "BMnogrid");
+    ASSERT_TRUE(append_file(home + "/grass.bmp", "+"));  // written in place
+    EXPECT_EQ(start_battle(), "BMnogrid");
+    ASSERT_TRUE(write_file_atomic(home + "/nogrid.bmp", "BMnew"));
+    EXPECT_EQ(start_battle(), "BMnew");
+}
+
 TEST(Setup, TextOnlyViewAndNoPictureFiles) {
     Loop l(1);
     l.b.home = zentak::testing::temp_dir("setup-text");
