@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <system_error>
 
 #include "util/text.h"
@@ -34,13 +33,27 @@ std::optional<fs::path> find_nocase(const fs::path& dir, const std::string& name
 // A folder made absolute and normal, without a trailing separator, so that
 // "/x/h1", "/x/h1/", "/x/h1/." and "." (in /x/h1) are one folder and ".."
 // climbs out of it the same way.
-fs::path normal_folder(const std::string& folder) {
+fs::path normal_folder_of(const std::string& folder) {
     std::error_code ec;
     fs::path p = fs::absolute(folder.empty() ? std::string(".") : folder, ec);
     if (ec) p = folder;
     p = p.lexically_normal();
     if (p.has_relative_path() && !p.has_filename()) p = p.parent_path();
     return p;
+}
+
+// An absolute folder always comes out the same (a relative one depends on
+// the working folder): the last one is kept, since a battle resolves a few
+// dozen names in its program folder.
+fs::path normal_folder(const std::string& folder) {
+    if (folder.empty() || folder[0] != '/') return normal_folder_of(folder);
+    thread_local std::string last_folder;
+    thread_local fs::path last_normal;
+    if (last_folder.empty() || last_folder != folder) {
+        last_normal = normal_folder_of(folder);
+        last_folder = folder;
+    }
+    return last_normal;
 }
 
 std::string errno_text(int e) { return std::strerror(e); }
@@ -108,10 +121,12 @@ std::string resolve_path(const std::string& folder, const std::string& game_path
     if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) p = p.substr(2);
     fs::path base = (!p.empty() && p[0] == '/') ? fs::path("/") : normal_folder(folder);
     fs::path result = base;
-    std::stringstream parts(p);
-    std::string part;
     bool found_all = true;
-    while (std::getline(parts, part, '/')) {
+    for (size_t from = 0; from <= p.size();) {
+        size_t to = p.find('/', from);
+        if (to == std::string::npos) to = p.size();
+        const std::string part = p.substr(from, to - from);
+        from = to + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") {
             result = result.parent_path();
