@@ -58,30 +58,6 @@ const ScanCommand* match_command(const std::string& line) {
     return nullptr;
 }
 
-// A line the scanner was handed, lowered, with the command it names (null
-// for none).
-struct ScanLine {
-    std::string text;   // as handed over (trimmed)
-    std::string lower;  // lower case
-    const ScanCommand* command = nullptr;
-};
-
-// The scan lines seen last: units scan with the same few lines click after
-// click, so a line is lowered and matched once and then only compared (the
-// kept texts allocate nothing once they have grown).
-const ScanLine& scan_line_of(std::string_view trimmed) {
-    thread_local std::array<ScanLine, 4> seen;
-    thread_local size_t next = 0;
-    for (const ScanLine& l : seen)
-        if (l.text == trimmed) return l;
-    ScanLine& l = seen[next++ % seen.size()];
-    l.text.assign(trimmed);
-    l.lower.assign(trimmed);
-    lower_in_place(l.lower);
-    l.command = match_command(l.lower);
-    return l;
-}
-
 // Numeric value of a few characters of the line (a digit reads as itself,
 // anything without a number as 0), rounded to a whole number.
 int number_at(const std::string& line, long start1, long count) {
@@ -183,9 +159,6 @@ void show_scan_effect(Battle& b, const ScanCommand& cmd, Cell me, const Examined
     }
 }
 
-}  // namespace
-
-namespace {
 // The commands' first letters in either case, as a table: asked for every
 // line that holds "scan". The first letters are ASCII, whose only other case
 // is the ASCII one.
@@ -204,16 +177,14 @@ inline bool may_be_command(std::string_view line) {
 }
 }  // namespace
 
-// The interpreter hands over every line holding "scan" ("if scan found ..."
-// too), so most are turned away here, before the lower-case copy is made.
-bool scan_may_be_command(std::string_view line) { return may_be_command(line); }
-
 void scan_turned_away(UnitState& u) {
     if (u.scan_result.empty()) u.scan_result = "nothing";
 }
 
 int scan_command_of(std::string_view line) {
     const std::string_view trimmed = trim_view(line);
+    // Most lines holding "scan" ("if scan found ...") are turned away by
+    // their first letter, before the lower-case copy is made.
     if (!may_be_command(trimmed)) return -1;
     const ScanCommand* cmd = match_command(lower(trimmed));
     return cmd ? static_cast<int>(cmd - kCommands) : -1;
@@ -301,21 +272,7 @@ const std::string& lowered_running_line(const Battle& b) {
 }
 }  // namespace
 
-void scanner(Battle& b) {
-    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
-    UnitState& u = b.unit();
-    const std::string_view trimmed = trim_view(line_now(b));
-    if (!may_be_command(trimmed)) {
-        scan_turned_away(u);
-        return;
-    }
-    const ScanLine& scan_line = scan_line_of(trimmed);
-    if (scan_line.command == nullptr) {
-        scan_turned_away(u);
-        return;
-    }
-    run_scan(b, u, scan_line.command, scan_line.lower);
-}
+void scanner(Battle& b) { scan_by_command(b, scan_command_of(line_now(b))); }
 
 void scan_by_command(Battle& b, int command) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;

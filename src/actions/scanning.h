@@ -6,6 +6,7 @@
 
 namespace zentak {
 
+// The scan the running line names (or the line turned away).
 void scanner(Battle& b);
 
 // The scan command a line names, as the scanner reads it (a number to hand
@@ -17,10 +18,6 @@ int scan_command_of(std::string_view line);
 // The scanner for a running line that names `command` (scan_command_of);
 // -1 turns the line away.
 void scan_by_command(Battle& b, int command);
-
-// Whether a trimmed line starts like one of the scan commands; the scanner
-// turns every other line away (scan_turned_away).
-bool scan_may_be_command(std::string_view trimmed);
 
 // What a line the scanner turns away leaves: the last result, or "nothing"
 // when there is none.

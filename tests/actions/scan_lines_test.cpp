@@ -49,38 +49,34 @@ TEST(ScanLines, LinesStartingLikeAScanButNoneAreTurnedAway) {
     }
 }
 
-// The interpreter finds the command a line names once (scan_command_of) and
-// hands the scanner only that: every line must scan exactly as the scanner
-// reading the line itself does.
-TEST(ScanLines, TheCommandALineNamesScansAsTheLineItself) {
-    const char* const lines[] = {
-        "scan perimeter", "  Cross Scan  ", "corner scan", "SCAN FORWARD", "scan left", "scan right",
-        "Scan Position 1", "scan position 7", "scan relative 3", "Scan Relative 12", "GPS Scan X 10 Y 9",
-        "gps scan x 3 y", "long range scan", "cross scan 5", "scan forward please", "if scan found enemy then beep",
-        "corner scans", "gps scan", "cloak on", "", "   ",
+// The interpreter finds the command a line names once (scan_command_of)
+// and keeps it with facts that hold for texts differing only in numbers: the
+// command must be the same for all of them, and the numbers the scan reads
+// must come from the running line.
+TEST(ScanLines, TheCommandIsTheTextsAndTheNumbersTheRunningLines) {
+    struct Case { const char* a; const char* b; bool command; };
+    const Case same[] = {
+        {"scan position 3", "scan position 8", true},
+        {"Scan Relative 1", "scan relative 12", true},
+        {"gps scan x 1 y 2", "gps scan x 30 y 20", true},
+        {"cross scan 1", "cross scan 2", false},      // a number after a whole command: none
+        {"scan 1 forward", "scan 2 forward", false},
+        {"if scan found enemy then turn left", "if scan found enemy then turn left", false},
     };
-    for (const char* line : lines) {
-        auto scan = [&](bool by_command) {
-            TestBattle t;
-            t.place(1, 10, 10, 1);  // facing north
-            t.place(2, 10, 9, 3);   // an enemy right ahead
-            t.place(3, 11, 10, 3);  // and one to the east
-            t.records();
-            t.b.cur_unit = 1;
-            t.b.cur_line = line;
-            t.unit(1).scan_result = "";
-            if (by_command)
-                scan_by_command(t.b, scan_command_of(line));
-            else
-                scanner(t.b);
-            return t.unit(1).scan_result + "|" + t.records() + "|" + std::to_string(t.b.click_tenths);
-        };
-        EXPECT_EQ(scan(true), scan(false)) << '"' << line << '"';
+    for (const Case& c : same) {
+        EXPECT_EQ(scan_command_of(c.a), scan_command_of(c.b)) << c.a;
+        EXPECT_EQ(scan_command_of(c.a) >= 0, c.command) << c.a;
     }
-    // Texts that differ only in a number name the same command.
-    EXPECT_EQ(scan_command_of("scan position 3"), scan_command_of("scan position 8"));
-    EXPECT_NE(scan_command_of("scan position 3"), -1);
-    EXPECT_EQ(scan_command_of("gps scan x 1 y 2"), scan_command_of("gps scan x 30 y 20"));
-    EXPECT_EQ(scan_command_of("cross scan 1"), -1);
-    EXPECT_EQ(scan_command_of("cross scan 2"), -1);
+
+    // "scan position" found for one text, run on another: position 5 of the
+    // running line is scanned and recorded.
+    TestBattle t;
+    t.place(1, 10, 10, 1);
+    t.place(2, 10, 11, 3);  // south of it: position 5
+    t.records();
+    t.b.cur_unit = 1;
+    t.b.cur_line = "scan position 5";
+    scan_by_command(t.b, scan_command_of("scan position 1"));
+    EXPECT_EQ(t.unit(1).scan_result, "enemy");
+    EXPECT_EQ(t.records(), "C 0 S 2  5\r\n");
 }
