@@ -16,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Battle b(host);
     double first = 0, second = 0;
     bool ok1 = false, ok2 = false;
-    // The generator starts alike both times: "rnd" draws the same number.
-    b.rng.seed_with(size);
+    // The generator starts alike both times: "rnd" draws the same number,
+    // and "rnd(0)" repeats the same last one (seeding alone keeps the last
+    // number drawn, so the generator is made anew).
+    b.rng = Rng(size);
     run_step([&] { ok1 = eval_expression(b, text, first); });
-    b.rng.seed_with(size);
+    b.rng = Rng(size);
     run_step([&] { ok2 = eval_expression(b, text, second); });
     FUZZ_CHECK(ok1 == ok2, text);
     if (ok1) {
