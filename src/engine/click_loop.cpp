@@ -216,6 +216,7 @@ void turn_cloak(Battle& b, int slot) {
 
 void turn_projectiles(Battle& b, int slot) {
     UnitState& u = unit_at(b, slot);
+    if (u.missile_live != 1 && u.grenade_live != 1) return;  // mostly: nothing in flight
     for (int i = 0; i < 4; ++i)
         run_step([&] {
             if (u.missile_live == 1) mek_missile(b);
@@ -227,6 +228,7 @@ void turn_projectiles(Battle& b, int slot) {
 }
 
 void turn_views(Battle& b, int slot) {
+    if (!b.followcam_open && !b.stats_on) return;  // the command line and most battles show neither
     const UnitState& u = unit_at(b, slot);
     if (b.followcam_open && b.followbug == slot) {
         b.host->set_text(UiText::FollowCaption, "Following " + u.unit_name);
