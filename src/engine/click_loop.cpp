@@ -227,14 +227,19 @@ void turn_projectiles(Battle& b, int slot) {
         });
 }
 
-void turn_views(Battle& b, int slot) {
-    if (!b.followcam_open && !b.stats_on) return;  // the command line and most battles show neither
+[[gnu::noinline]] void show_views(Battle& b, int slot) {
     const UnitState& u = unit_at(b, slot);
     if (b.followcam_open && b.followbug == slot) {
         b.host->set_text(UiText::FollowCaption, "Following " + u.unit_name);
         b.host->set_text(UiText::FollowStatus2, stat_columns(u));
     }
     if (b.stats_on) b.host->stats_line(slot, fit(u.unit_name, kNameColumn) + " " + stat_columns(u));
+}
+
+void turn_views(Battle& b, int slot) {
+    // The command line and most battles show neither (and skip the texts'
+    // set-up altogether).
+    if (b.followcam_open || b.stats_on) show_views(b, slot);
 }
 
 void turn_status_records(Battle& b, int slot) {
