@@ -275,7 +275,7 @@ void click_stop_roaming(Battle& b) {
         b.battle_active = 0;
         log_event(b, 0, " No movement detected, fuel levels depleted to end battle.");
     }
-    b.still_clicks = to_int16(b.still_clicks + 1.0);
+    b.still_clicks = to_int16(b.still_clicks + 1);
 }
 
 void click_count(Battle& b) {
@@ -324,7 +324,7 @@ void click_captions(Battle& b) {
 }
 
 void click_fuel_charge(Battle& b) {
-    b.ten_click_counter = to_int16(b.ten_click_counter + 1.0);
+    b.ten_click_counter = to_int16(b.ten_click_counter + 1);
     if (b.ten_click_counter != 10) return;
     // The counter starts over before the charge, so a charge that fails on a
     // fuel overflow does not stop every later charge of the battle.
@@ -432,10 +432,10 @@ HeatOutcome settle_heat(Battle& b, int slot) {
     if (b.settings.overheat_off) return HeatOutcome::Runs;
     UnitState& u = unit_at(b, slot);
     if (u.shield == 1) {
-        u.heat = to_int16(u.heat + (u.cloaked == -1 ? 2.0 : 1.0));
+        u.heat = to_int16(u.heat + (u.cloaked == -1 ? 2 : 1));
     } else if (u.shield == 0) {
-        u.heat = to_int16(u.heat - 1.0);
-        u.cooldown = to_int16(u.cooldown - 1.0);
+        u.heat = to_int16(u.heat - 1);
+        u.cooldown = to_int16(u.cooldown - 1);
     }
     if (u.heat < 0) u.heat = 0;
     if (u.cooldown < 0) u.cooldown = 0;

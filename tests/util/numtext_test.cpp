@@ -39,9 +39,12 @@ TEST(CheckedConversion, RoundsHalvesToEvenAndChecksRange) {
     EXPECT_EQ(to_int16(-2.5), -2);
     EXPECT_EQ(to_int16(2500.5), 2500);
     EXPECT_EQ(to_int16(32767.4), 32767);
-    EXPECT_EQ(to_int16(-32768), -32768);
     EXPECT_THROW(to_int16(32767.5), StepFailure);  // rounds to 32768
+    // Whole numbers (taken as they are) at both ends of the range.
+    EXPECT_EQ(to_int16(-32768), -32768);
+    EXPECT_EQ(to_int16(32767), 32767);
     EXPECT_THROW(to_int16(-32769), StepFailure);
+    EXPECT_THROW(to_int16(32768), StepFailure);
     EXPECT_EQ(to_int32(2147483647.0), 2147483647);
     EXPECT_THROW(to_int32(2147483648.0), StepFailure);
 }
