@@ -48,14 +48,14 @@ inline void append_number(std::string& out, long long n) {
 // not a number) is a StepFailure.
 int16_t to_int16(double x);
 int32_t to_int32(double x);
+// The same rounding without a range check (for values known to fit).
+double round_half_even(double x);
 // A whole number needs no rounding: only the range is checked (as to_int16
 // does it for the same number as a double).
 inline int16_t to_int16(int x) {
     if (x < -32768 || x > 32767) return to_int16(static_cast<double>(x));  // fails
     return static_cast<int16_t>(x);
 }
-// The same rounding without a range check (for values known to fit).
-double round_half_even(double x);
 
 // Largest whole number not above x.
 double int_floor(double x);
