@@ -215,24 +215,20 @@ constexpr std::array<WeaponCommand, 3> kWeaponCommands{{
 
 }  // namespace
 
-bool weapon_line(std::string_view trimmed) {
+namespace {
+const WeaponCommand* weapon_command(std::string_view trimmed) {
     for (const WeaponCommand& c : kWeaponCommands)
-        if (trimmed == c.line) return true;
-    return false;
+        if (trimmed == c.line) return &c;
+    return nullptr;
 }
+}  // namespace
+
+bool weapon_line(std::string_view trimmed) { return weapon_command(trimmed) != nullptr; }
 
 void weapon(Battle& b) {
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
-    // Runs after every line: compared in place, no copy.
-    const std::string_view line = trim_view(line_now(b));
-    // "discharge energy", "self destruct", "fire weapon": most lines differ at once.
-    if (line.empty() || (line[0] != 'd' && line[0] != 's' && line[0] != 'f')) return;
-    for (const WeaponCommand& c : kWeaponCommands) {
-        if (line == c.line) {
-            c.run(b);
-            return;
-        }
-    }
+    // The interpreter calls it only for a weapon's line (weapon_line).
+    if (const WeaponCommand* c = weapon_command(trim_view(line_now(b)))) c->run(b);
 }
 
 }  // namespace zentak

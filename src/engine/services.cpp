@@ -40,11 +40,8 @@ bool fits16(long long v) { return v >= -32768 && v <= 32767; }
 
 // Decimal digits of a record field (within 16 bits, as the records hold):
 // written by hand, the records are written for every unit every click.
+// (One digit is put by put_small, which comes first.)
 char* put_field(char* o, long long v) {
-    if (v >= 0 && v < 10) {
-        *o++ = static_cast<char>('0' + v);
-        return o;
-    }
     if (v >= 10 && v < 100) {
         *o++ = static_cast<char>('0' + v / 10);
         *o++ = static_cast<char>('0' + v % 10);

@@ -466,10 +466,8 @@ Flow cmd_debug_off(Battle& b, LineState&, std::string_view) {
 }
 
 Flow cmd_scan(Battle& b, LineState& st, std::string_view) {
-    if (st.scan_command == -1)
+    if (st.scan_command < 0)
         scan_turned_away(b.unit());  // what the scanner would do with the line
-    else if (st.scan_command == -2)
-        scanner(b);
     else
         scan_by_command(b, st.scan_command);
     b.line_recognized = 1;

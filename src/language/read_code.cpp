@@ -265,8 +265,7 @@ struct PreparedLine {
     BlockStep step = BlockStep::Kept;
     std::string block_text;    // the text of the block it opens
     bool has_variables = false;
-    std::string final_text;    // trimmed and lower case (no variables)
-    bool declares = false;     // final_text is a "name", "author" or "queen" line
+    bool declares = false;     // no variables, and a "name", "author" or "queen" line
     bool simple = false;       // valid, no variables, no declaration, no block step
     // With variables: the text as stretches and variables, when substituting
     // cannot fail and the line cannot be a declaration (never without).
@@ -278,7 +277,9 @@ struct PreparedLine {
     // then stand where no text the chain looks for can reach them).
     bool number_facts_hold = false;
     LineFacts number_facts;
-    // Facts of final_text, or of the last text the line became.
+    // Without variables: the facts of the final text (trimmed, lower case),
+    // which `facts.text` holds and a kept line runs from. With variables:
+    // the facts of the last text the line became.
     LineFacts facts;
     // With number facts: what the line does, worked out from its words.
     LinePlan plan;
@@ -511,13 +512,12 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     kept.step = step;
     kept.has_variables = line_text::find_variable_mark(t) != std::string_view::npos;
     if (kept.has_variables) {
-        kept.final_text.clear();  // made anew every time from the values
-        find_pieces(kept);
+        find_pieces(kept);  // the final text is made anew every time from the values
     } else {
-        final_line(kept.final_text, t);
-        find_line_facts(kept.final_text, kept.facts);
+        final_line(work, t);
+        find_line_facts(work, kept.facts);
     }
-    kept.declares = might_declare(kept.final_text);
+    kept.declares = !kept.has_variables && might_declare(kept.facts.text);
     kept.simple = !kept.has_variables && !kept.declares && kept.step == BlockStep::Kept;
     kept.valid = true;
 }
@@ -537,7 +537,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
         // leaves the blocks alone and declares nothing. Its text is read
         // from where it is kept (copied into cur_line only if asked for).
         s.prepared = &kept.text;
-        b.cur_line_kept = &kept.final_text;
+        b.cur_line_kept = &kept.facts.text;
         do_action(b, kept.facts, slot.index);
         return Fetched::Line;
     }
@@ -571,7 +571,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
         // The kept text is what was prepared: no copy of it is made.
         s.prepared = &kept.text;
         if (kept.declares) declarations(b, kept.text);
-        b.cur_line_kept = &kept.final_text;
+        b.cur_line_kept = &kept.facts.text;
         do_action(b, kept.facts, slot.index);
         return Fetched::Line;
     }
@@ -655,7 +655,6 @@ void read_code(Battle& b) {
     Scratch& s = scratch();
     s.text.clear();
     s.prepared = &s.text;
-    s.unjoined = nullptr;
     const SlotKept slot = slot_kept(b.cur_unit);
     // A line's text may still be where it is kept; the turn ends with it in
     // cur_line (the kept texts are this thread's and change with later turns).
@@ -672,12 +671,7 @@ void read_code(Battle& b) {
         if (u.is_dead != 0 || b.battle_active == 0) break;
         Fetched got = Fetched::Line;
         try {
-            // The missile and a dying unit come before the next line: they
-            // find the last line's text in cur_line.
-            if (u.missile_live == 1) {
-                join_unjoined(b, s);
-                mek_missile(b);
-            }
+            if (u.missile_live == 1) mek_missile(b);
             if (caption) {
                 // Nothing in a turn changes the caption: it is shown once,
                 // before the turn's first line.
@@ -685,7 +679,7 @@ void read_code(Battle& b) {
                 caption = nullptr;
             }
             if (u.damage >= b.max_damage) {
-                join_unjoined(b, s);
+                join_unjoined(b, s);  // do_action(b) hands over cur_line as it stands
                 do_action(b);  // the unit dies before it runs another line
                 break;
             }

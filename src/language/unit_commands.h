@@ -24,9 +24,8 @@ struct LineState {
     // the turn (null: look it up).
     ProgramIndex* index = nullptr;
     // The scan command this pass's line names, from the line's facts (see
-    // scan_command_of): -1 when the scanner turns the line away, -2 when
-    // not known (the scanner reads the line).
-    int8_t scan_command = -2;
+    // scan_command_of): -1 when the scanner turns the line away.
+    int8_t scan_command = -1;
 };
 
 // Every command takes the trimmed, lower-case line it matched.
