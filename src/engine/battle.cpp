@@ -114,6 +114,7 @@ Cell find_cell(const Battle& b, CellMemo& k, const UnitState& u) {
     k.cell_w = b.cell_w;
     k.cell_h = b.cell_h;
     k.cell = {nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
+    k.in_grid = k.cell.x >= 0 && k.cell.y >= 0 && k.cell.x < kGridW && k.cell.y < kGridH;
     return k.cell;
 }
 

@@ -208,10 +208,12 @@ struct Cell {
 
 // The last cell worked out for a slot and the four numbers it was worked out
 // from (positions and cell size). A cell size is never 0 when a cell is
-// kept, so cell_w 0 is "none yet".
+// kept; the memo's first state (all 0) gives the cell {0, 0}, which is the
+// answer for a size of 0.
 struct CellMemo {
     int16_t pos_x = 0, pos_y = 0, cell_w = 0, cell_h = 0;
     Cell cell{0, 0};
+    bool in_grid = true;  // the cell lies inside the grid array
 };
 
 struct Battle {
@@ -351,13 +353,21 @@ Cell find_cell(const Battle& b, CellMemo& k, const UnitState& u);
 // Cells are asked for several times a line, for positions that change only
 // when a unit moves, so the last answer is kept per slot with the four
 // numbers it depends on (see CellMemo).
-inline Cell cell_of(const Battle& b, int slot) {
+// The memo of a slot, its cell worked out when it is not kept.
+inline const CellMemo& cell_memo_of(const Battle& b, int slot) {
     const UnitState& u = b.units[static_cast<size_t>(slot)];
-    if (b.cell_w == 0 || b.cell_h == 0) return {0, 0};
     CellMemo& k = b.cell_memo[static_cast<size_t>(slot) < b.cell_memo.size() ? static_cast<size_t>(slot) : 0];
-    if (k.pos_x == u.pos_x && k.pos_y == u.pos_y && k.cell_w == b.cell_w && k.cell_h == b.cell_h) return k.cell;
-    return find_cell(b, k, u);
+    if (k.pos_x != u.pos_x || k.pos_y != u.pos_y || k.cell_w != b.cell_w || k.cell_h != b.cell_h) {
+        if (b.cell_w == 0 || b.cell_h == 0) {
+            static const CellMemo none;  // cell {0, 0}
+            return none;
+        }
+        find_cell(b, k, u);
+    }
+    return k;
 }
+
+inline Cell cell_of(const Battle& b, int slot) { return cell_memo_of(b, slot).cell; }
 
 // Grid access that never leaves the array: reads outside give a barrier,
 // writes outside are dropped.
@@ -368,6 +378,13 @@ inline int16_t cell_code(const Battle& b, int x, int y) {
 inline void set_cell(Battle& b, int x, int y, int16_t code) {
     if (x < 0 || y < 0 || x >= kGridW || y >= kGridH) return;
     b.arena_grid[x][y] = code;
+}
+
+// The running unit put on its cell (as set_cell with cell_of), which every
+// pass of a line does: the memo knows whether the cell is in the grid.
+inline void put_on_cell(Battle& b) {
+    const CellMemo& k = cell_memo_of(b, b.cur_unit);
+    if (k.in_grid) b.arena_grid[k.cell.x][k.cell.y] = static_cast<int16_t>(b.cur_unit);
 }
 
 // The marked unit's slot (lead_num of the setting, rounded).

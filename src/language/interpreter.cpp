@@ -2,6 +2,7 @@
 #include "language/line_text.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -729,8 +730,7 @@ LineMarks marks_of(std::string_view line) {
 // hears the line, the unit is put on its cell, ammunition and damage are
 // capped.
 [[gnu::always_inline]] inline void pass_start_after_yield(Battle& b, UnitState& u) {
-    const Cell c = cell_of(b, b.cur_unit);
-    set_cell(b, c.x, c.y, static_cast<int16_t>(b.cur_unit));
+    put_on_cell(b);
     if (u.ammo > 99) u.ammo = 99;
     if (u.damage > 99) u.damage = 99;
 }
@@ -886,6 +886,16 @@ namespace {
     return true;
 }
 
+// The start of a line the turn fetched (see do_action with facts): only the
+// line counter moves on, as line_starts moves it for such a line.
+[[gnu::always_inline]] inline void fetched_line_starts(Battle& b) {
+    UnitProgram& p = b.program();
+    assert(b.cur_unit >= 1 && b.cur_unit <= kMaxUnits && b.unit().is_dead == 0 &&
+           b.unit().damage < b.max_damage && p.line_ptr >= 0 && p.line_ptr < kMaxLines);
+    ++p.line_ptr;
+    ++b.lines_run;
+}
+
 // A line abandoned where it failed (nothing is undone): the watch hears of it.
 void line_failed(Battle& b) {
     const UnitState& u = b.unit();
@@ -1012,14 +1022,7 @@ void join_planned_words(const LinePlan& plan, const std::vector<std::string>& va
 
 bool do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts,
                 ProgramIndex* index) {
-    if (b.cur_unit < 1 || b.cur_unit > kMaxUnits || b.unit().is_dead != 0 || b.unit().damage >= b.max_damage ||
-        b.program().line_ptr >= kMaxLines) {
-        // The line does not run (or the unit dies): as the whole way does it.
-        join_planned_words(plan, values, b.cur_line);
-        do_action(b, facts, index);
-        return false;
-    }
-    if (!line_starts(b)) return false;
+    fetched_line_starts(b);
     LineState st;
     st.index = index;
     try {
@@ -1031,7 +1034,7 @@ bool do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& value
 }
 
 void do_action(Battle& b, LineFacts& facts, ProgramIndex* index) {
-    if (!line_starts(b)) return;
+    fetched_line_starts(b);
     run_line(b, facts, index);
 }
 

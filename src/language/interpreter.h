@@ -110,6 +110,12 @@ inline bool unit_watched(const Battle& b) {
            (b.settings.debug_marked && b.cur_unit == marked_slot(b));
 }
 
+// The two below run a line the turn has just fetched: the turn has checked
+// that the unit is alive and below its maximum damage, cur_unit is a slot
+// and the line pointer stands on a line (below kMaxLines), and nothing
+// since (fetching, preparing, reading variables) changes any of that. So
+// they start the line without checking it again.
+
 // do_action for a planned line, given its variables' values (each a plain
 // number); `facts` are the line's facts for such values. For a unit that is
 // neither in debug mode nor the marked unit of a battle with the debug
@@ -122,8 +128,8 @@ bool do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& value
                 ProgramIndex* index);
 
 // do_action for a line whose facts line preparation holds: `facts` are of
-// the running line's text as it stands (line_now). `index` is the running slot's program index when
-// the caller has it at hand (null: looked up).
+// the running line's text as it stands (line_now). `index` is the running
+// slot's program index when the caller has it at hand (null: looked up).
 void do_action(Battle& b, LineFacts& facts, ProgramIndex* index = nullptr);
 
 }  // namespace zentak

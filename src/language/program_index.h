@@ -24,6 +24,8 @@ bool variable_if(std::string_view line);
 class ProgramIndex {
 public:
     bool skipped(size_t line) const { return line < flags_.size() && (flags_[line] & kSkipped) != 0; }
+    // skipped() for a line known to be one of the lines followed (the fetch's).
+    bool skipped_known(size_t line) const { return (flags_[line] & kSkipped) != 0; }
     bool variable_if(size_t line) const { return line < flags_.size() && (flags_[line] & kVariableIf) != 0; }
     // The first line (1..2000) whose trimmed text is the label followed by
     // ":", letter case aside; 0 when there is none.

@@ -232,7 +232,7 @@ Fetched fetch(Battle& b, ProgramIndex& index, const std::string*& fetched) {
             empty_blocks(p);
         }
         if (looked >= kMaxLines - 1) return Fetched::Idle;  // every line 1..2001 seen
-        if (!index.skipped(static_cast<size_t>(p.line_ptr))) {
+        if (!index.skipped_known(static_cast<size_t>(p.line_ptr))) {
             fetched = &p.code_lines[static_cast<size_t>(p.line_ptr)];
             return Fetched::Line;
         }
@@ -298,24 +298,32 @@ struct PreparedLine {
     }
 };
 
-// What a turn looks up once: the slot's kept lines and program index.
+// What a turn looks up once: the slot's kept lines and program index. The
+// lines are held by their first entry and the end of those made so far:
+// the room for every line is reserved, so an entry never moves (the
+// failure path and the interpreter can hold on to one while others are
+// added), and a line's entry is found without working out the vector's size.
 struct SlotKept {
     std::vector<PreparedLine>* lines;
     ProgramIndex* index;
+    PreparedLine* first;
+    PreparedLine* end;
+
+    PreparedLine& line(int n) {
+        PreparedLine* const at = first + n;
+        if (at >= end) {
+            lines->resize(static_cast<size_t>(n) + 1);
+            end = first + n + 1;
+        }
+        return *at;
+    }
 };
 
 SlotKept slot_kept(int slot) {
     thread_local std::array<std::vector<PreparedLine>, kMaxUnits + 1> kept;
     std::vector<PreparedLine>& lines = kept[static_cast<size_t>(slot)];
-    // Room for every line at once: an entry never moves, so the failure path
-    // and the interpreter can hold on to one while others are added.
     if (lines.capacity() < kMaxLines + 2) lines.reserve(kMaxLines + 2);
-    return {&lines, &slot_index(slot)};
-}
-
-PreparedLine& prepared_line(std::vector<PreparedLine>& lines, int line) {
-    if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
-    return lines[static_cast<size_t>(line)];
+    return {&lines, &slot_index(slot), lines.data(), lines.data() + lines.size()};
 }
 
 // The trimmed, lower-case text of t, which is what the interpreter reads.
@@ -522,7 +530,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     kept.valid = true;
 }
 
-[[gnu::always_inline]] inline Fetched prepare_and_perform(Battle& b, const SlotKept& slot, Scratch& s) {
+[[gnu::always_inline]] inline Fetched prepare_and_perform(Battle& b, SlotKept& slot, Scratch& s) {
     const std::string* fetched = nullptr;
     if (fetch(b, *slot.index, fetched) == Fetched::Idle) return Fetched::Idle;
     // Every way from here gives cur_line (or the kept text) this line's text
@@ -530,7 +538,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     s.unjoined = nullptr;
     std::string& t = s.text;
     UnitProgram& p = b.program();
-    PreparedLine& kept = prepared_line(*slot.lines, p.line_ptr);
+    PreparedLine& kept = slot.line(p.line_ptr);
     const bool reused = kept.fits(p, *fetched);
     if (reused && kept.simple) {
         // The common case, taken first: a kept line without variables that
@@ -655,7 +663,7 @@ void read_code(Battle& b) {
     Scratch& s = scratch();
     s.text.clear();
     s.prepared = &s.text;
-    const SlotKept slot = slot_kept(b.cur_unit);
+    SlotKept slot = slot_kept(b.cur_unit);
     // A line's text may still be where it is kept; the turn ends with it in
     // cur_line (the kept texts are this thread's and change with later turns).
     struct SettleAtEnd {
