@@ -109,10 +109,7 @@ int nearest_cell(int pixels, int cell) {
 }  // namespace
 
 Cell find_cell(const Battle& b, CellMemo& k, const UnitState& u) {
-    k.pos_x = u.pos_x;
-    k.pos_y = u.pos_y;
-    k.cell_w = b.cell_w;
-    k.cell_h = b.cell_h;
+    k.key = cell_key(b, u);
     k.cell = {nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
     k.in_grid = k.cell.x >= 0 && k.cell.y >= 0 && k.cell.x < kGridW && k.cell.y < kGridH;
     return k.cell;

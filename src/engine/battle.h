@@ -4,9 +4,12 @@
 // (slots 1..10, program lines 1..2002, table entries) keep index 0 unused so
 // the code reads like the rules.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -207,11 +210,11 @@ struct Cell {
 };
 
 // The last cell worked out for a slot and the four numbers it was worked out
-// from (positions and cell size). A cell size is never 0 when a cell is
-// kept; the memo's first state (all 0) gives the cell {0, 0}, which is the
-// answer for a size of 0.
+// from (positions and cell size), packed into one key (cell_key). A cell
+// size is never 0 when a cell is kept; the memo's first state (key 0) gives
+// the cell {0, 0}, which is the answer for a size of 0.
 struct CellMemo {
-    int16_t pos_x = 0, pos_y = 0, cell_w = 0, cell_h = 0;
+    uint64_t key = 0;
     Cell cell{0, 0};
     bool in_grid = true;  // the cell lies inside the grid array
 };
@@ -354,10 +357,22 @@ Cell find_cell(const Battle& b, CellMemo& k, const UnitState& u);
 // when a unit moves, so the last answer is kept per slot with the four
 // numbers it depends on (see CellMemo).
 // The memo of a slot, its cell worked out when it is not kept.
+// A cell is asked for several times a line: the four numbers it depends on
+// are read as two (each pair stands side by side) and compared as one.
+static_assert(std::is_standard_layout_v<UnitState> && offsetof(UnitState, pos_y) == offsetof(UnitState, pos_x) + 2);
+static_assert(std::is_standard_layout_v<Battle> && offsetof(Battle, cell_h) == offsetof(Battle, cell_w) + 2);
+inline uint64_t cell_key(const Battle& b, const UnitState& u) {
+    uint32_t pos = 0, size = 0;
+    std::memcpy(&pos, reinterpret_cast<const char*>(&u) + offsetof(UnitState, pos_x), sizeof pos);
+    std::memcpy(&size, reinterpret_cast<const char*>(&b) + offsetof(Battle, cell_w), sizeof size);
+    return static_cast<uint64_t>(pos) | static_cast<uint64_t>(size) << 32;
+}
+
+// The memo of a slot, its cell worked out when it is not kept.
 inline const CellMemo& cell_memo_of(const Battle& b, int slot) {
     const UnitState& u = b.units[static_cast<size_t>(slot)];
     CellMemo& k = b.cell_memo[static_cast<size_t>(slot) < b.cell_memo.size() ? static_cast<size_t>(slot) : 0];
-    if (k.pos_x != u.pos_x || k.pos_y != u.pos_y || k.cell_w != b.cell_w || k.cell_h != b.cell_h) {
+    if (k.key != cell_key(b, u)) {
         if (b.cell_w == 0 || b.cell_h == 0) {
             static const CellMemo none;  // cell {0, 0}
             return none;
