@@ -273,6 +273,21 @@ struct PreparedLine {
     std::vector<Piece> pieces;
     uint32_t tail_from = 0;    // the stretch after the last variable
     std::string lower_text;    // text in lower case
+    // The final text last put together (pieced lines that run the whole
+    // way) and the values it was put together from: while the values stay
+    // the same (a block's test of a slowly changing number), the line runs
+    // from it without putting it together again.
+    bool final_kept = false;
+    std::string final;
+    std::vector<std::string> final_values;
+
+    bool final_fits(const std::vector<std::string>& values) const {
+        const size_t count = pieces.size();
+        if (!final_kept || final_values.size() < count) return false;
+        for (size_t k = 0; k < count; ++k)
+            if (final_values[k] != values[k]) return false;
+        return true;
+    }
     // Facts that hold whenever every value is a plain number (the values
     // then stand where no text the chain looks for can reach them).
     bool number_facts_hold = false;
@@ -500,6 +515,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     const int depth = p.if_depth;
     kept.valid = false;
     kept.pieced = false;
+    kept.final_kept = false;
     // The blocks the preparation depends on, as they stand before it.
     if (depth > 0 && depth <= kMaxBlocks) kept.top = p.if_stack[static_cast<size_t>(depth)];
     if (depth > 1 && depth <= kMaxBlocks) kept.below = p.if_stack[static_cast<size_t>(depth - 1)];
@@ -596,8 +612,17 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
         if (number_facts && kept.plan.kind != LinePlan::Kind::None && !unit_watched(b)) {
             if (do_planned(b, kept.plan, s.values, kept.number_facts, slot.index)) s.unjoined = &kept.plan;
         } else {
-            assemble_final(kept, s.values, b.cur_line);
-            do_action(b, number_facts ? kept.number_facts : facts_for_text(kept.facts, b.cur_line), slot.index);
+            if (!kept.final_fits(s.values)) {
+                assemble_final(kept, s.values, kept.final);
+                // The values move with the text; the next line fills the
+                // scratch values anew.
+                kept.final_values.swap(s.values);
+                kept.final_kept = true;
+            }
+            b.cur_line_kept = &kept.final;
+            do_action(b, number_facts ? kept.number_facts : facts_for_text(kept.facts, kept.final), slot.index);
+            if (b.unit().debug_on != 0) assemble_text(kept, kept.final_values, t);
+            return Fetched::Line;
         }
         // The failure path reports the substituted text of a unit in debug
         // mode (this line may have switched it on): it gets it only then.

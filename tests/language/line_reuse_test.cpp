@@ -105,7 +105,9 @@ TEST(LineReuse, VariablesAreReadAfreshEveryTime) {
     TestBattle t;
     one_line_per_turn(t);
     t.program(1, "assign v1 ~v2 and #cur_fuel\n");
-    for (const char* v2 : {"one", "two", ""}) {
+    // Values the same as last time, then one of two changed (the fuel stays
+    // at 103 from "one" to "two"): the line is put together anew only then.
+    for (const char* v2 : {"one", "one", "two", "two", ""}) {
         user_var(t, '2') = v2;
         t.unit(1).fuel = static_cast<int16_t>(100 + std::string(v2).size());
         next_line(t, 2);
@@ -204,6 +206,12 @@ TEST(LineReuse, EveryTurnEndsWithItsLastLineTextInCurLine) {
         {"x:\nmath v1 = 2 + 3\nGoto   X\n", {"x:", "assign v1 5", "goto x", "x:", "assign v1 5", "goto x"}},
         {"x:\nif facing north then\nassign v1 5\nend if\ngoto x\n",
          {"x:", "", "assign v1 5", "end if", "goto x", "x:", "", "assign v1 5"}},
+        // A line with a variable whose value stays the same from turn to
+        // turn, alone and inside a block.
+        {"x:\nassign v1 5\nassign v2 ~v1\ngoto x\n",
+         {"x:", "assign v1 5", "assign v2 5", "goto x", "x:", "assign v1 5", "assign v2 5"}},
+        {"x:\nif facing north then\nassign v2 #cur_head\nend if\ngoto x\n",
+         {"x:", "", "assign v2 1", "end if", "goto x", "x:", "", "assign v2 1"}},
         // An "if value" with a variable that does not hold, and one that does.
         {"x:\nassign v1 5\nif value ~v1 > 7 then assign v2 1\nif value ~v1 < 7 then assign v2 2\ngoto x\n",
          {"x:", "assign v1 5", "if value 5 > 7 then assign v2 1", "assign v2 2", "goto x", "x:", "assign v1 5",
