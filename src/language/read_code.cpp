@@ -220,8 +220,7 @@ bool might_declare(const std::string& final_text) {
 // Finds the next line that is neither blank nor a comment (`fetched` points to
 // it; the caller copies it into cur_line when the line is prepared afresh).
 // A program with no such line leaves the unit idle for the turn.
-Fetched fetch(Battle& b, ProgramIndex& index, const std::string*& fetched) {
-    UnitProgram& p = b.program();
+Fetched fetch(Battle& b, UnitProgram& p, ProgramIndex& index, const std::string*& fetched) {
     b.line_recognized = 0;
     const int last = static_cast<int>(p.code_lines.size()) - 1;  // 2002
     if (last < 2) return Fetched::Idle;
@@ -546,14 +545,14 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     kept.valid = true;
 }
 
-[[gnu::always_inline]] inline Fetched prepare_and_perform(Battle& b, SlotKept& slot, Scratch& s) {
+[[gnu::always_inline]] inline Fetched prepare_and_perform(Battle& b, UnitState& u, UnitProgram& p, SlotKept& slot,
+                                                          Scratch& s) {
     const std::string* fetched = nullptr;
-    if (fetch(b, *slot.index, fetched) == Fetched::Idle) return Fetched::Idle;
+    if (fetch(b, p, *slot.index, fetched) == Fetched::Idle) return Fetched::Idle;
     // Every way from here gives cur_line (or the kept text) this line's text
     // before anything reads it: the last line's unjoined text is not needed.
     s.unjoined = nullptr;
     std::string& t = s.text;
-    UnitProgram& p = b.program();
     PreparedLine& kept = slot.line(p.line_ptr);
     const bool reused = kept.fits(p, *fetched);
     if (reused && kept.simple) {
@@ -621,12 +620,12 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
             }
             b.cur_line_kept = &kept.final;
             do_action(b, number_facts ? kept.number_facts : facts_for_text(kept.facts, kept.final), slot.index);
-            if (b.unit().debug_on != 0) assemble_text(kept, kept.final_values, t);
+            if (u.debug_on != 0) assemble_text(kept, kept.final_values, t);
             return Fetched::Line;
         }
         // The failure path reports the substituted text of a unit in debug
         // mode (this line may have switched it on): it gets it only then.
-        if (b.unit().debug_on != 0) assemble_text(kept, s.values, t);
+        if (u.debug_on != 0) assemble_text(kept, s.values, t);
         return Fetched::Line;
     }
     // The whole way, for a line that is not kept or not cut into pieces.
@@ -683,6 +682,7 @@ void read_code(Battle& b) {
     b.click_tenths = 0;
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
     UnitState& u = b.unit();
+    UnitProgram& p = b.program();
     const bool captions = b.host->shows_texts();  // the command line shows none
     const std::string* caption = captions ? &window_caption(b) : nullptr;  // until shown
     Scratch& s = scratch();
@@ -716,7 +716,7 @@ void read_code(Battle& b) {
                 do_action(b);  // the unit dies before it runs another line
                 break;
             }
-            got = prepare_and_perform(b, slot, s);
+            got = prepare_and_perform(b, u, p, slot, s);
         } catch (const StepFailure&) {
             failed_turn(b);
             return;
