@@ -77,7 +77,16 @@ std::string& scratch_line() {
 // ------------------------------------------------------------ then parts
 
 // Runs `part` (a piece of cur_line) as a line of its own in a new pass.
-Flow run_then(Battle& b, std::string_view part) {
+Flow run_then(Battle& b, LineState& st, std::string_view part) {
+    st.then_run = true;
+    if (st.exact && st.exact->next_is_then) {
+        // The part is the text its linked facts keep: run from there.
+        const std::string& text = st.exact->next->text;
+        b.cur_line_kept = &text;
+        b.line_recognized = 0;
+        watch_text(b, std::string_view(">>> condition met executing command: "), std::string_view(text));
+        return Flow::Restart;
+    }
     part = trim_view(part);
     const char* base = b.cur_line.data();
     if (b.cur_line_kept) {
@@ -157,7 +166,7 @@ constexpr Comparison kFuelIs{12, 14, 21, fuel_now, fuel_percent};
 constexpr Comparison kAmmoIs{12, 14, 21, ammo_now, plain_number};
 
 // Only the single character at the operator position counts: ">=" acts as ">".
-Flow compare(Battle& b, std::string_view line, const Comparison& c) {
+Flow compare(Battle& b, LineState& st, std::string_view line, const Comparison& c) {
     b.line_recognized = 1;
     const char op = c.op_at <= line.size() ? line[c.op_at - 1] : '\0';
     const std::string_view digits = from_pos(line, c.number_at).substr(0, 2);
@@ -171,12 +180,12 @@ Flow compare(Battle& b, std::string_view line, const Comparison& c) {
         default: return Flow::Next;
     }
     if (!holds) return Flow::Next;
-    return run_then(b, from_pos(line, c.part_from));
+    return run_then(b, st, from_pos(line, c.part_from));
 }
 
 template <const Comparison& C>
-Flow cmd_compare(Battle& b, LineState&, std::string_view line) {
-    return compare(b, line, C);
+Flow cmd_compare(Battle& b, LineState& st, std::string_view line) {
+    return compare(b, st, line, C);
 }
 
 // ------------------------------------------------------------ "if value"
@@ -214,7 +223,7 @@ bool compare_holds(Compare op, double a, double c) {
     return false;
 }
 
-Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
+Flow cmd_if_value(Battle& b, LineState& st, std::string_view line) {
     b.line_recognized = 1;
     // "if value A op C then ...": one walk over the words; missing ones are
     // "". Only A, op and C are read, and where the seventh word starts.
@@ -236,7 +245,7 @@ Flow cmd_if_value(Battle& b, LineState&, std::string_view line) {
     std::string_view seventh;
     size_t seventh_at = 0;
     if (words.next(skipped) && words.next(seventh, &seventh_at)) start = seventh_at;
-    return run_then(b, line.substr(start));
+    return run_then(b, st, line.substr(start));
 }
 
 // ------------------------------------------------------------ jumps and subroutines
@@ -624,7 +633,7 @@ bool matches(const ChainRow& row, std::string_view line) {
             f = row.run(b, st, line);
         } else {
             b.line_recognized = 1;
-            if (row.holds(b)) f = run_then(b, from_pos(line, row.part_from));
+            if (row.holds(b)) f = run_then(b, st, from_pos(line, row.part_from));
         }
         if (f != Flow::Next) return f;
     }
@@ -723,6 +732,7 @@ LineMarks marks_of(std::string_view line) {
     // Mostly the text they were found for: told here, without a call.
     if (next && next->found && next->text == line) return *next;
     if (!next) facts.next = std::make_unique<LineFacts>();
+    facts.next_is_then = false;  // they may be found for another text now
     return facts_for_text(*facts.next, line);
 }
 
@@ -752,6 +762,7 @@ LineMarks marks_of(std::string_view line) {
 // start (pass_start) was done already.
 [[gnu::always_inline]] inline void run_passes(Battle& b, LineState& st, LineFacts* known, bool started) {
     UnitState& u = b.unit();
+    st.exact = b.cur_line_kept == &known->text ? known : nullptr;
     for (;;) {
         if (!started) pass_start(b, u);
         started = false;
@@ -759,7 +770,18 @@ LineMarks marks_of(std::string_view line) {
         refresh_debug_display(b);
         const Flow f = run_chain(b, st, *known);
         if (f == Flow::Restart) {
-            known = &next_facts(*known, b.cur_line);
+            LineFacts* const parent = known;
+            if (st.then_run && parent == st.exact && parent->next_is_then) {
+                known = parent->next.get();  // run_then pointed the line at its text
+            } else {
+                known = &next_facts(*parent, b.cur_line);
+                // The "then" part of a text of its own is the same text
+                // every time: its facts, found for exactly it, are linked.
+                if (st.then_run && parent == st.exact && known == parent->next.get() && known->text == b.cur_line)
+                    parent->next_is_then = true;
+            }
+            st.then_run = false;
+            st.exact = b.cur_line_kept == &known->text ? known : nullptr;
             continue;
         }
         if (f == Flow::EndCall) return;
@@ -825,7 +847,9 @@ bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
             }
             return true;
         }
-        b.cur_line.assign(plan.then_text);
+        // The "then" part's facts keep exactly its text: the line runs
+        // from there.
+        b.cur_line_kept = &plan.then_facts.text;
         b.line_recognized = 0;
         run_passes(b, st, &plan.then_facts, false);
         return false;
@@ -914,6 +938,7 @@ void line_failed(Battle& b) {
 
 void find_line_facts(std::string_view text, LineFacts& f) {
     f.text.assign(text);
+    f.next_is_then = false;
     const std::string_view t = trim_view(text);
     f.found = true;
     f.matched.clear();

@@ -42,6 +42,10 @@ struct LineFacts {
     // Facts of the text the line last became in a later pass (a "then" part,
     // the "assign" line of math): the same line usually becomes the same text.
     std::unique_ptr<LineFacts> next;
+    // `next` are the facts of exactly the "then" part this text runs, and
+    // keep that part as their text (linked by run_passes for facts of
+    // exactly one running text; cleared whenever either is found anew).
+    bool next_is_then = false;
 };
 
 // Finds the facts of `text` (trimmed, lower case) into f.

@@ -279,6 +279,9 @@ struct PreparedLine {
     bool final_kept = false;
     std::string final;
     std::vector<std::string> final_values;
+    // The facts of exactly `final` (found once it is used a second time):
+    // facts of one text link their "then" parts (see LineFacts::next_is_then).
+    LineFacts final_facts;
 
     bool final_fits(const std::vector<std::string>& values) const {
         const size_t count = pieces.size();
@@ -611,15 +614,20 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
         if (number_facts && kept.plan.kind != LinePlan::Kind::None && !unit_watched(b)) {
             if (do_planned(b, kept.plan, s.values, kept.number_facts, slot.index)) s.unjoined = &kept.plan;
         } else {
-            if (!kept.final_fits(s.values)) {
+            if (kept.final_fits(s.values)) {
+                if (!kept.final_facts.found) find_line_facts(kept.final, kept.final_facts);
+                b.cur_line_kept = &kept.final_facts.text;
+                do_action(b, kept.final_facts, slot.index);
+            } else {
                 assemble_final(kept, s.values, kept.final);
                 // The values move with the text; the next line fills the
                 // scratch values anew.
                 kept.final_values.swap(s.values);
                 kept.final_kept = true;
+                kept.final_facts.found = false;
+                b.cur_line_kept = &kept.final;
+                do_action(b, number_facts ? kept.number_facts : facts_for_text(kept.facts, kept.final), slot.index);
             }
-            b.cur_line_kept = &kept.final;
-            do_action(b, number_facts ? kept.number_facts : facts_for_text(kept.facts, kept.final), slot.index);
             if (u.debug_on != 0) assemble_text(kept, kept.final_values, t);
             return Fetched::Line;
         }

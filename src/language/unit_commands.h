@@ -18,6 +18,8 @@ enum class Flow {
 class ProgramIndex;
 
 // State of one do_action call, shared by its passes.
+struct LineFacts;
+
 struct LineState {
     bool redraw = false;  // the command changed the unit's picture
     // The running slot's program index, when the caller looked it up for
@@ -26,6 +28,12 @@ struct LineState {
     // The scan command this pass's line names, from the line's facts (see
     // scan_command_of): -1 when the scanner turns the line away.
     int8_t scan_command = -1;
+    // The facts of the running text when they are known to be of exactly
+    // that text (it is where they keep it), else null; and whether the pass
+    // ended in a "then" part (run_then). A "then" part of such a text is the
+    // same text every time, so its facts are linked to the text's once.
+    LineFacts* exact = nullptr;
+    bool then_run = false;
 };
 
 // Every command takes the trimmed, lower-case line it matched.

@@ -19,12 +19,19 @@ TEST(LineReuse, AProgramLineChangedBetweenTurnsRunsAsChanged) {
         {"assign v1 first", "math v1 = 2+ 3", "5"},                  // now with an operator to space
         {"assign v1 first", "ASSIGN V1 Upper", "upper"},
         {"assign v1 first", "; now a comment\nassign v1 next", "next"},
+        // "then" parts, which a line that runs again finds where it keeps them
+        {"if not facing east then assign v1 first", "if not facing east then assign v1 second", "second"},
+        {"if value 1 < 2 then assign v1 first", "if value 1 < 2 then assign v1 second", "second"},
+        {"if value ~v3 < 2 then assign v1 first", "if value ~v3 < 2 then assign v1 second", "second"},
     };
     for (const Case& c : cases) {
         TestBattle t;
         one_line_per_turn(t);
         t.program(1, std::string(c.before) + "\n");
         user_var(t, '2') = "from v2";
+        user_var(t, '3') = "1";
+        run_turn(t);  // twice: the second time the line runs as it was kept
+        next_line(t, 2);
         run_turn(t);
         auto& lines = t.b.programs[1].code_lines;
         const std::vector<std::string> after = split_lines(c.after);
