@@ -223,10 +223,12 @@ bool compare_holds(Compare op, double a, double c) {
     return false;
 }
 
-Flow cmd_if_value(Battle& b, LineState& st, std::string_view line) {
-    b.line_recognized = 1;
-    // "if value A op C then ...": one walk over the words; missing ones are
-    // "". Only A, op and C are read, and where the seventh word starts.
+// "if value A op C then ...": where the part that runs when A compares with
+// C as op asks starts (the seventh word, or the end of a line without one);
+// npos when no part runs. A matter of the text alone.
+size_t if_value_part(std::string_view line) {
+    // One walk over the words; missing ones are "". Only A, op and C are
+    // read, and where the seventh word starts.
     Words words(line);
     std::string_view skipped, a_word, op_word, c_word;
     if (line.size() > 8 && line[8] == ' ') {
@@ -236,16 +238,35 @@ Flow cmd_if_value(Battle& b, LineState& st, std::string_view line) {
     }
     if (words.next(a_word) && words.next(op_word)) words.next(c_word);
     const Compare op = compare_of(op_word);
-    if (op == Compare::None) return Flow::Next;
+    if (op == Compare::None) return std::string_view::npos;
     const double a = lead_num(a_word);
     const double c = lead_num(c_word);
-    if (!compare_holds(op, a, c)) return Flow::Next;
-    // The part from the seventh word on (nothing without one).
+    if (!compare_holds(op, a, c)) return std::string_view::npos;
     size_t start = line.size();
     std::string_view seventh;
     size_t seventh_at = 0;
     if (words.next(skipped) && words.next(seventh, &seventh_at)) start = seventh_at;
-    return run_then(b, st, line.substr(start));
+    return start;
+}
+
+Flow cmd_if_value(Battle& b, LineState& st, std::string_view line) {
+    b.line_recognized = 1;
+    // A text of its own compares the same way every time: its facts keep
+    // the outcome.
+    LineFacts* const exact = st.exact;
+    size_t from = 0;
+    if (exact && exact->if_value >= 0) {
+        if (exact->if_value == 0) return Flow::Next;
+        from = exact->then_from;
+    } else {
+        from = if_value_part(line);
+        if (exact) {
+            exact->if_value = from == std::string_view::npos ? 0 : 1;
+            exact->then_from = from == std::string_view::npos ? 0 : static_cast<uint32_t>(from);
+        }
+        if (from == std::string_view::npos) return Flow::Next;
+    }
+    return run_then(b, st, line.substr(from));
 }
 
 // ------------------------------------------------------------ jumps and subroutines
@@ -939,6 +960,7 @@ void line_failed(Battle& b) {
 void find_line_facts(std::string_view text, LineFacts& f) {
     f.text.assign(text);
     f.next_is_then = false;
+    f.if_value = -1;
     const std::string_view t = trim_view(text);
     f.found = true;
     f.matched.clear();

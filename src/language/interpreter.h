@@ -46,6 +46,11 @@ struct LineFacts {
     // keep that part as their text (linked by run_passes for facts of
     // exactly one running text; cleared whenever either is found anew).
     bool next_is_then = false;
+    // For facts of exactly one text (LineState::exact) that is an "if
+    // value" line: its comparison, a matter of its text alone (-1 not yet
+    // made, 0 no "then" part runs, 1 the part from `then_from` runs).
+    int8_t if_value = -1;
+    uint32_t then_from = 0;
 };
 
 // Finds the facts of `text` (trimmed, lower case) into f.

@@ -23,6 +23,8 @@ TEST(LineReuse, AProgramLineChangedBetweenTurnsRunsAsChanged) {
         {"if not facing east then assign v1 first", "if not facing east then assign v1 second", "second"},
         {"if value 1 < 2 then assign v1 first", "if value 1 < 2 then assign v1 second", "second"},
         {"if value ~v3 < 2 then assign v1 first", "if value ~v3 < 2 then assign v1 second", "second"},
+        {"if value 1 < 2 then assign v1 first", "if value 3 < 2 then assign v1 second", ""},
+        {"if value 3 < 2 then assign v1 first", "if value 1 < 2 then assign v1 second", "second"},
     };
     for (const Case& c : cases) {
         TestBattle t;
