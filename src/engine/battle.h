@@ -368,9 +368,8 @@ inline uint64_t cell_key(const Battle& b, const UnitState& u) {
     return static_cast<uint64_t>(pos) | static_cast<uint64_t>(size) << 32;
 }
 
-// The memo of a slot, its cell worked out when it is not kept.
-inline const CellMemo& cell_memo_of(const Battle& b, int slot) {
-    const UnitState& u = b.units[static_cast<size_t>(slot)];
+// The memo of a slot (whose unit is u), its cell worked out when it is not kept.
+inline const CellMemo& cell_memo_of(const Battle& b, const UnitState& u, int slot) {
     CellMemo& k = b.cell_memo[static_cast<size_t>(slot) < b.cell_memo.size() ? static_cast<size_t>(slot) : 0];
     if (k.key != cell_key(b, u)) {
         if (b.cell_w == 0 || b.cell_h == 0) {
@@ -380,6 +379,10 @@ inline const CellMemo& cell_memo_of(const Battle& b, int slot) {
         find_cell(b, k, u);
     }
     return k;
+}
+
+inline const CellMemo& cell_memo_of(const Battle& b, int slot) {
+    return cell_memo_of(b, b.units[static_cast<size_t>(slot)], slot);
 }
 
 inline Cell cell_of(const Battle& b, int slot) { return cell_memo_of(b, slot).cell; }
@@ -397,9 +400,9 @@ inline void set_cell(Battle& b, int x, int y, int16_t code) {
 
 // The running unit put on its cell (as set_cell with cell_of), which every
 // pass of a line does: the memo knows whether the cell is in the grid.
-inline void put_on_cell(Battle& b) {
-    const CellMemo& k = cell_memo_of(b, b.cur_unit);
-    if (k.in_grid) b.arena_grid[k.cell.x][k.cell.y] = static_cast<int16_t>(b.cur_unit);
+inline void put_on_cell(Battle& b, const UnitState& u, int slot) {
+    const CellMemo& k = cell_memo_of(b, u, slot);
+    if (k.in_grid) b.arena_grid[k.cell.x][k.cell.y] = static_cast<int16_t>(slot);
 }
 
 // The marked unit's slot (lead_num of the setting, rounded).

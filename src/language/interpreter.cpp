@@ -274,7 +274,7 @@ Flow cmd_if_value(Battle& b, LineState& st, std::string_view line) {
 // The running unit's program index, following its lines as they stand.
 const ProgramIndex& index_of(const Battle& b, LineState& st) {
     if (!st.index) return program_index(b, b.cur_unit);
-    st.index->follow(b.programs[static_cast<size_t>(b.cur_unit)].code_lines);
+    st.index->follow(st.program->code_lines);
     return *st.index;
 }
 
@@ -729,13 +729,13 @@ LineMarks marks_of(std::string_view line) {
     // The facts hold the rules that read the text (the line's own class);
     // a line that gives none keeps the class its commands gave.
     int16_t cls = facts.text_class >= 0 ? facts.text_class : b.line_recognized;
-    const UnitProgram& p = b.program();
+    const UnitProgram& p = *st.program;
     // The next program line (or the jump's target) uses a variable in a plain "if".
     if (p.line_ptr >= 1 && index_of(b, st).variable_if(static_cast<size_t>(p.line_ptr))) cls = 3;
     if (facts.class_one_last) cls = 1;
     b.line_recognized = cls;
 
-    if (!debugging(b)) return;
+    if (st.unit->debug_on != 1) return;
     switch (cls) {
         case 0: watch(b, "??? Unrecognized command ??? >>> ", line_now(b)); break;
         case 2: watch(b, "??? IF statement missing THEN ??? >>> ", line_now(b)); break;
@@ -760,16 +760,17 @@ LineMarks marks_of(std::string_view line) {
 // What every pass does before the chain: the host gets a turn, the watch
 // hears the line, the unit is put on its cell, ammunition and damage are
 // capped.
-[[gnu::always_inline]] inline void pass_start_after_yield(Battle& b, UnitState& u) {
-    put_on_cell(b);
+[[gnu::always_inline]] inline void pass_start_after_yield(Battle& b, LineState& st) {
+    UnitState& u = *st.unit;
+    put_on_cell(b, u, st.slot);
     if (u.ammo > 99) u.ammo = 99;
     if (u.damage > 99) u.damage = 99;
 }
 
-[[gnu::always_inline]] inline void pass_start(Battle& b, UnitState& u) {
+[[gnu::always_inline]] inline void pass_start(Battle& b, LineState& st) {
     b.host->yield();
-    if (u.debug_on != 0) watch(b, line_now(b));
-    pass_start_after_yield(b, u);
+    if (st.unit->debug_on != 0) watch(b, line_now(b));
+    pass_start_after_yield(b, st);
 }
 
 // What a line that ran to its end does last.
@@ -782,10 +783,9 @@ LineMarks marks_of(std::string_view line) {
 // The passes of a line from `known` on; `started` when the first pass's
 // start (pass_start) was done already.
 [[gnu::always_inline]] inline void run_passes(Battle& b, LineState& st, LineFacts* known, bool started) {
-    UnitState& u = b.unit();
     st.exact = b.cur_line_kept == &known->text ? known : nullptr;
     for (;;) {
-        if (!started) pass_start(b, u);
+        if (!started) pass_start(b, st);
         started = false;
         if (!password_line(b, known->password)) return;
         refresh_debug_display(b);
@@ -840,19 +840,44 @@ bool planned_math(const LinePlan& plan, const std::vector<std::string>& values, 
         result);
 }
 
+// cur_line made "assign vX n" at once: the head (always ten characters,
+// "assign vX ") and the digits are put together in place and copied in one
+// piece, as math lines mostly give whole numbers.
+void put_assign_line(std::string& out, const std::string& head, long long n) {
+    constexpr size_t kHead = 10;
+    char line[kHead + 24];
+    if (head.size() != kHead) {
+        out.assign(head);
+        append_number(out, n);
+        return;
+    }
+    std::memcpy(line, head.data(), kHead);
+    char* const end = line + sizeof line;
+    char* p = end;
+    unsigned long long m = n < 0 ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (n < 0) *--p = '-';
+    const size_t digits = static_cast<size_t>(end - p);
+    std::memmove(line + kHead, p, digits);
+    out.assign(line, kHead + digits);
+}
+
 // True when the line's text was left unjoined (see do_planned).
 bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts) {
-    UnitState& u = b.unit();
+    UnitState& u = *st.unit;
     b.host->yield();
     if (unit_watched(b)) {
         // The host's turn changed what is watched: the whole way from here.
         join_planned_words(plan, values, b.cur_line);
         if (u.debug_on != 0) watch(b, b.cur_line);
-        pass_start_after_yield(b, u);
+        pass_start_after_yield(b, st);
         run_passes(b, st, &facts, true);
         return false;
     }
-    pass_start_after_yield(b, u);
+    pass_start_after_yield(b, st);
     if (plan.kind == LinePlan::Kind::IfValue) {
         b.line_recognized = 1;
         const double a = lead_num(word_text(plan, 2, values));
@@ -885,17 +910,19 @@ bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
         join_planned_words(plan, values, b.cur_line);
         throw;
     }
-    b.cur_line.assign(plan.assign_head);
-    if (applied)
+    long long whole = 0;
+    if (!applied || whole_number(result, whole)) {
+        put_assign_line(b.cur_line, plan.assign_head, whole);
+    } else {
+        b.cur_line.assign(plan.assign_head);
         put_short(b.cur_line, result);
-    else
-        b.cur_line += '0';
+    }
     const std::string_view value = std::string_view(b.cur_line).substr(plan.assign_head.size());
     if (!plain_number_text(value)) {
         run_passes(b, st, &next_facts(facts, b.cur_line), false);
         return false;
     }
-    pass_start(b, u);
+    pass_start(b, st);
     refresh_debug_display(b);
     b.line_recognized = 1;
     store_variable(b, std::string_view(plan.assign_head).substr(7, 2), value);
@@ -903,9 +930,18 @@ bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
     return false;
 }
 
-[[gnu::always_inline]] inline void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
+// The state of a line of the running unit (cur_unit a slot).
+[[gnu::always_inline]] inline LineState running_line(Battle& b, ProgramIndex* index) {
     LineState st;
+    st.slot = b.cur_unit;
+    st.unit = &b.units[static_cast<size_t>(st.slot)];
+    st.program = &b.programs[static_cast<size_t>(st.slot)];
     st.index = index;
+    return st;
+}
+
+[[gnu::always_inline]] inline void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
+    LineState st = running_line(b, index);
     run_passes(b, st, known, false);
 }
 
@@ -933,10 +969,10 @@ namespace {
 
 // The start of a line the turn fetched (see do_action with facts): only the
 // line counter moves on, as line_starts moves it for such a line.
-[[gnu::always_inline]] inline void fetched_line_starts(Battle& b) {
-    UnitProgram& p = b.program();
-    assert(b.cur_unit >= 1 && b.cur_unit <= kMaxUnits && b.unit().is_dead == 0 &&
-           b.unit().damage < b.max_damage && p.line_ptr >= 0 && p.line_ptr < kMaxLines);
+[[gnu::always_inline]] inline void fetched_line_starts(Battle& b, LineState& st) {
+    UnitProgram& p = *st.program;
+    assert(st.slot >= 1 && st.slot <= kMaxUnits && st.unit->is_dead == 0 && st.unit->damage < b.max_damage &&
+           p.line_ptr >= 0 && p.line_ptr < kMaxLines);
     ++p.line_ptr;
     ++b.lines_run;
 }
@@ -1069,9 +1105,8 @@ void join_planned_words(const LinePlan& plan, const std::vector<std::string>& va
 
 bool do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts,
                 ProgramIndex* index) {
-    fetched_line_starts(b);
-    LineState st;
-    st.index = index;
+    LineState st = running_line(b, index);
+    fetched_line_starts(b, st);
     try {
         return run_planned(b, st, plan, values, facts);
     } catch (const StepFailure&) {
@@ -1081,8 +1116,13 @@ bool do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& value
 }
 
 void do_action(Battle& b, LineFacts& facts, ProgramIndex* index) {
-    fetched_line_starts(b);
-    run_line(b, facts, index);
+    LineState st = running_line(b, index);
+    fetched_line_starts(b, st);
+    try {
+        run_passes(b, st, &facts, false);
+    } catch (const StepFailure&) {
+        line_failed(b);
+    }
 }
 
 }  // namespace zentak

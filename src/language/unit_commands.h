@@ -21,6 +21,12 @@ class ProgramIndex;
 struct LineFacts;
 
 struct LineState {
+    // The running unit, its program and slot, looked up once for the line
+    // (every int16_t the line writes could otherwise be cur_unit, so the
+    // compiler would read it and work the places out again and again).
+    UnitState* unit = nullptr;
+    UnitProgram* program = nullptr;
+    int slot = 0;
     bool redraw = false;  // the command changed the unit's picture
     // The running slot's program index, when the caller looked it up for
     // the turn (null: look it up).
