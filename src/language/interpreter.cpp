@@ -865,6 +865,23 @@ void put_assign_line(std::string& out, const std::string& head, long long n) {
     out.assign(line, kHead + digits);
 }
 
+// cmd_cmath's expression of a planned line with these values: its final
+// text from the twelfth character on (the plan holds that stretch fixed up
+// to the first value), trimmed.
+void planned_expression(const LinePlan& plan, const std::vector<std::string>& values, std::string& out) {
+    out.assign(plan.stretches[0], 11, std::string::npos);
+    for (size_t k = 1; k < plan.stretches.size(); ++k) {
+        out += values[k - 1];
+        out += plan.stretches[k];
+    }
+    size_t end = out.size();
+    while (end > 0 && out[end - 1] == ' ') --end;
+    out.resize(end);
+    size_t lead = 0;
+    while (lead < out.size() && out[lead] == ' ') ++lead;
+    if (lead != 0) out.erase(0, lead);
+}
+
 // True when the line's text was left unjoined (see do_planned).
 bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std::string>& values, LineFacts& facts) {
     UnitState& u = *st.unit;
@@ -900,22 +917,51 @@ bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
         run_passes(b, st, &plan.then_facts, false);
         return false;
     }
-    // math, then the "assign" line it turns into
     b.line_recognized = 1;
-    double result = 0;
-    bool applied = false;
-    try {
-        applied = planned_math(plan, values, result);
-    } catch (const StepFailure&) {
-        join_planned_words(plan, values, b.cur_line);
-        throw;
-    }
-    long long whole = 0;
-    if (!applied || whole_number(result, whole)) {
-        put_assign_line(b.cur_line, plan.assign_head, whole);
+    if (plan.kind == LinePlan::Kind::Cmath) {
+        // cmath, as cmd_cmath reads it: the expression from the twelfth
+        // character on, then the "assign" line with the general form.
+        double result = 0;
+        bool evaluated = false;
+        try {
+            thread_local std::string expression;  // kept: no allocation per line
+            planned_expression(plan, values, expression);
+            evaluated = eval_expression(b, expression, result);
+            if (evaluated) {
+                long long whole = 0;
+                if (whole_number(result, whole)) {
+                    put_assign_line(b.cur_line, plan.assign_head, whole);
+                } else {
+                    b.cur_line.assign(plan.assign_head);
+                    put_general(b.cur_line, result);
+                }
+            } else {
+                // Nothing reads the text (the unit is not watched): it is
+                // put together only if a failure reports it.
+                finish_line(b, st, facts);
+                return true;
+            }
+        } catch (const StepFailure&) {
+            join_planned_words(plan, values, b.cur_line);
+            throw;
+        }
     } else {
-        b.cur_line.assign(plan.assign_head);
-        put_short(b.cur_line, result);
+        // math, then the "assign" line it turns into
+        double result = 0;
+        bool applied = false;
+        try {
+            applied = planned_math(plan, values, result);
+        } catch (const StepFailure&) {
+            join_planned_words(plan, values, b.cur_line);
+            throw;
+        }
+        long long whole = 0;
+        if (!applied || whole_number(result, whole)) {
+            put_assign_line(b.cur_line, plan.assign_head, whole);
+        } else {
+            b.cur_line.assign(plan.assign_head);
+            put_short(b.cur_line, result);
+        }
     }
     const std::string_view value = std::string_view(b.cur_line).substr(plan.assign_head.size());
     if (!plain_number_text(value)) {
@@ -1065,18 +1111,26 @@ void plan_line(const LineFacts& facts, std::vector<PlannedWord> words, LinePlan&
             plan.stretches.emplace_back();
         }
     }
-    if (only_row(facts, cmd_math)) {
-        // "math vX = ...": the variable must be a fixed word naming a variable,
-        // so the "assign" line differs from one time to the next only in its
-        // number.
-        if (w.size() < 2 || w[1].piece >= 0) return;
-        const std::string& var = w[1].text;
-        if (var.size() != 2 || (var[0] != 'v' && var[0] != 'h') || variable_index(var[1]) == 0) return;
+    // The "assign" line of math and cmath: the variable must be a fixed text
+    // naming a variable, so the line differs from one time to the next only
+    // in its number.
+    const auto plan_assign = [&plan](const std::string& var) {
+        if (var.size() != 2 || (var[0] != 'v' && var[0] != 'h') || variable_index(var[1]) == 0) return false;
         plan.assign_head = "assign " + var + " ";
         find_line_facts(plan.assign_head + "0", plan.assign_facts);
         const LineFacts& a = plan.assign_facts;
-        if (!only_row(a, cmd_assign) || a.password || a.weapon || a.number_from != plan.assign_head.size()) return;
+        return only_row(a, cmd_assign) && !a.password && !a.weapon && a.number_from == plan.assign_head.size();
+    };
+    if (only_row(facts, cmd_math)) {
+        // "math vX = ...": the variable is the second word.
+        if (w.size() < 2 || w[1].piece >= 0 || !plan_assign(w[1].text)) return;
         plan.kind = LinePlan::Kind::Math;
+    } else if (only_row(facts, cmd_cmath)) {
+        // "cmath vX = ...": the variable is read at the seventh and eighth
+        // characters and the expression from the twelfth: both stand in the
+        // fixed stretch before the first value.
+        if (plan.stretches[0].size() < 11 || !plan_assign(plan.stretches[0].substr(6, 2))) return;
+        plan.kind = LinePlan::Kind::Cmath;
     } else if (only_row(facts, cmd_if_value)) {
         // A fixed operator and a fixed "then" part.
         if (w.size() < 5 || w[3].piece >= 0) return;

@@ -89,13 +89,13 @@ struct PlannedWord {
 // "if value" lines run from their words, without the line being put
 // together and read again.
 struct LinePlan {
-    enum class Kind : uint8_t { None, Math, IfValue };
+    enum class Kind : uint8_t { None, Math, Cmath, IfValue };
     Kind kind = Kind::None;
     std::vector<PlannedWord> words;  // the words of the final text
     // The final text as fixed stretches around the values: stretch k, value
     // k, ..., the last stretch (one more stretch than values).
     std::vector<std::string> stretches;
-    // math: the "assign" line it turns into, up to the result, and its facts
+    // math and cmath: the "assign" line it turns into, up to the result, and its facts
     std::string assign_head;
     LineFacts assign_facts;
     // if value: the comparison, and the "then" part with its facts

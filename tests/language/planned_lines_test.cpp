@@ -1,4 +1,4 @@
-// "math" and "if value" lines whose variables all hold numbers run from
+// "math", "cmath" and "if value" lines whose variables all hold numbers run from
 // their words instead of being put together and read again (a planned line).
 // The marked unit of a battle with the debug display always takes the whole
 // way, and the debug display changes nothing else a line does: so the same
@@ -78,7 +78,9 @@ TEST(PlannedLines, RunAsTheWholeWayRunsThem) {
 }
 
 // The cases a plan must hand back to the whole way: a value that is no
-// number, a failing "math", a "then" part that switches the debug mode on.
+// number, a failing "math" or "cmath", an expression that cannot be
+// evaluated, a result that is no plain number, a "then" part that switches
+// the debug mode on.
 TEST(PlannedLines, LinesThatLeaveThePlanRunAsBefore) {
     struct Case {
         const char* program;
@@ -95,6 +97,12 @@ TEST(PlannedLines, LinesThatLeaveThePlanRunAsBefore) {
         {"if value ~v2 > 3 then assign v1 big\n", "5", "big", "assign v1 big"},
         {"if value ~v2 > 3 then assign v1 big\n", "2", "", "if value 2 > 3 then assign v1 big"},
         {"if value ~v2 >= 3 then debug on\n", "3", "", "debug on"},
+        {"cmath v1 = (~v2 + 1) * 2\n", "-3", "-4", "assign v1 -4"},
+        {"cmath v1 = ~v2 / 3\n", "1", "0.333333333333333", "assign v1 0.333333333333333"},
+        {"cmath v1 = ~v2 ^ 15\n", "10", "1E+15", "assign v1 1E+15"},   // no plain number: the whole way
+        {"cmath v1 = ~v2 / 0\n", "5", "", "cmath v1 = 5 / 0"},          // cannot be evaluated
+        {"cmath v1 = 10 ^ ~v2\n", "400", "", "cmath v1 = 10 ^ 400"},    // fails
+        {"cmath v1 = 2 * ~v2\n", "7", "14", "assign v1 14"},
     };
     for (const Case& c : cases) {
         TestBattle t;
