@@ -840,31 +840,6 @@ bool planned_math(const LinePlan& plan, const std::vector<std::string>& values, 
         result);
 }
 
-// cur_line made "assign vX n" at once: the head (always ten characters,
-// "assign vX ") and the digits are put together in place and copied in one
-// piece, as math lines mostly give whole numbers.
-void put_assign_line(std::string& out, const std::string& head, long long n) {
-    constexpr size_t kHead = 10;
-    char line[kHead + 24];
-    if (head.size() != kHead) {
-        out.assign(head);
-        append_number(out, n);
-        return;
-    }
-    std::memcpy(line, head.data(), kHead);
-    char* const end = line + sizeof line;
-    char* p = end;
-    unsigned long long m = n < 0 ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
-    do {
-        *--p = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    if (n < 0) *--p = '-';
-    const size_t digits = static_cast<size_t>(end - p);
-    std::memmove(line + kHead, p, digits);
-    out.assign(line, kHead + digits);
-}
-
 // cmd_cmath's expression of a planned line with these values: its final
 // text from the twelfth character on (the plan holds that stretch fixed up
 // to the first value), trimmed.
@@ -880,6 +855,19 @@ void planned_expression(const LinePlan& plan, const std::vector<std::string>& va
     size_t lead = 0;
     while (lead < out.size() && out[lead] == ' ') ++lead;
     if (lead != 0) out.erase(0, lead);
+}
+
+// cmath, as cmd_cmath reads it: the expression from the twelfth character
+// on; when it can be evaluated, cur_line becomes the "assign" line with the
+// result in the general form. (Out of line: math lines run past it.)
+[[gnu::noinline]] bool planned_cmath(Battle& b, const LinePlan& plan, const std::vector<std::string>& values) {
+    thread_local std::string expression;  // kept: no allocation per line
+    planned_expression(plan, values, expression);
+    double result = 0;
+    if (!eval_expression(b, expression, result)) return false;
+    b.cur_line.assign(plan.assign_head);
+    put_general(b.cur_line, result);
+    return true;
 }
 
 // True when the line's text was left unjoined (see do_planned).
@@ -919,32 +907,18 @@ bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
     }
     b.line_recognized = 1;
     if (plan.kind == LinePlan::Kind::Cmath) {
-        // cmath, as cmd_cmath reads it: the expression from the twelfth
-        // character on, then the "assign" line with the general form.
-        double result = 0;
         bool evaluated = false;
         try {
-            thread_local std::string expression;  // kept: no allocation per line
-            planned_expression(plan, values, expression);
-            evaluated = eval_expression(b, expression, result);
-            if (evaluated) {
-                long long whole = 0;
-                if (whole_number(result, whole)) {
-                    put_assign_line(b.cur_line, plan.assign_head, whole);
-                } else {
-                    b.cur_line.assign(plan.assign_head);
-                    put_general(b.cur_line, result);
-                }
-            } else {
-                // Nothing reads the text (the unit is not watched): it is
-                // put together only if a failure reports it.
-                finish_line(b, st, facts);
-                return true;
-            }
+            evaluated = planned_cmath(b, plan, values);
+            // Nothing reads the text of a line that cannot be evaluated (the
+            // unit is not watched): it is put together only if a failure
+            // reports it.
+            if (!evaluated) finish_line(b, st, facts);
         } catch (const StepFailure&) {
             join_planned_words(plan, values, b.cur_line);
             throw;
         }
+        if (!evaluated) return true;
     } else {
         // math, then the "assign" line it turns into
         double result = 0;
@@ -955,13 +929,11 @@ bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
             join_planned_words(plan, values, b.cur_line);
             throw;
         }
-        long long whole = 0;
-        if (!applied || whole_number(result, whole)) {
-            put_assign_line(b.cur_line, plan.assign_head, whole);
-        } else {
-            b.cur_line.assign(plan.assign_head);
+        b.cur_line.assign(plan.assign_head);
+        if (applied)
             put_short(b.cur_line, result);
-        }
+        else
+            b.cur_line += '0';
     }
     const std::string_view value = std::string_view(b.cur_line).substr(plan.assign_head.size());
     if (!plain_number_text(value)) {
