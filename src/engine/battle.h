@@ -371,7 +371,7 @@ inline uint64_t cell_key(const Battle& b, const UnitState& u) {
 // The memo of a slot (whose unit is u), its cell worked out when it is not kept.
 inline const CellMemo& cell_memo_of(const Battle& b, const UnitState& u, int slot) {
     CellMemo& k = b.cell_memo[static_cast<size_t>(slot) < b.cell_memo.size() ? static_cast<size_t>(slot) : 0];
-    if (k.key != cell_key(b, u)) {
+    if (k.key != cell_key(b, u)) [[unlikely]] {
         if (b.cell_w == 0 || b.cell_h == 0) {
             static const CellMemo none;  // cell {0, 0}
             return none;

@@ -65,7 +65,7 @@ inline bool debugging(const Battle& b) { return b.units[static_cast<size_t>(b.cu
 // The watch records only a unit in debug mode; the test is made here, so
 // that every other unit's lines do not even call it.
 inline void watch_text(Battle& b, std::string_view head, std::string_view tail) {
-    if (debugging(b)) watch(b, head, tail);
+    if (debugging(b)) [[unlikely]] watch(b, head, tail);
 }
 
 // Scratch line of this thread (the "assign" lines built by math and cmath).
@@ -679,7 +679,7 @@ bool matches(const ChainRow& row, std::string_view line) {
 
 // The display sits on the battle view and is shown only in debug mode.
 inline void refresh_debug_display(Battle& b) {
-    if (b.settings.debug_marked) show_debug_display(b);
+    if (b.settings.debug_marked) [[unlikely]] show_debug_display(b);
 }
 
 // The password line; false when the player's answer refuses the battle.
@@ -731,11 +731,11 @@ LineMarks marks_of(std::string_view line) {
     int16_t cls = facts.text_class >= 0 ? facts.text_class : b.line_recognized;
     const UnitProgram& p = *st.program;
     // The next program line (or the jump's target) uses a variable in a plain "if".
-    if (p.line_ptr >= 1 && index_of(b, st).variable_if(static_cast<size_t>(p.line_ptr))) cls = 3;
-    if (facts.class_one_last) cls = 1;
+    if (p.line_ptr >= 1 && index_of(b, st).variable_if(static_cast<size_t>(p.line_ptr))) [[unlikely]] cls = 3;
+    if (facts.class_one_last) [[unlikely]] cls = 1;
     b.line_recognized = cls;
 
-    if (st.unit->debug_on != 1) return;
+    if (st.unit->debug_on != 1) [[likely]] return;
     switch (cls) {
         case 0: watch(b, "??? Unrecognized command ??? >>> ", line_now(b)); break;
         case 2: watch(b, "??? IF statement missing THEN ??? >>> ", line_now(b)); break;
@@ -763,19 +763,19 @@ LineMarks marks_of(std::string_view line) {
 [[gnu::always_inline]] inline void pass_start_after_yield(Battle& b, LineState& st) {
     UnitState& u = *st.unit;
     put_on_cell(b, u, st.slot);
-    if (u.ammo > 99) u.ammo = 99;
-    if (u.damage > 99) u.damage = 99;
+    if (u.ammo > 99) [[unlikely]] u.ammo = 99;
+    if (u.damage > 99) [[unlikely]] u.damage = 99;
 }
 
 [[gnu::always_inline]] inline void pass_start(Battle& b, LineState& st) {
     b.host->yield();
-    if (st.unit->debug_on != 0) watch(b, line_now(b));
+    if (st.unit->debug_on != 0) [[unlikely]] watch(b, line_now(b));
     pass_start_after_yield(b, st);
 }
 
 // What a line that ran to its end does last.
 [[gnu::always_inline]] inline void finish_line(Battle& b, LineState& st, const LineFacts& facts) {
-    if (facts.weapon) weapon(b);
+    if (facts.weapon) [[unlikely]] weapon(b);
     redraw_after_command(b, st);
     classify(b, st, facts);
 }
@@ -787,7 +787,7 @@ LineMarks marks_of(std::string_view line) {
     for (;;) {
         if (!started) pass_start(b, st);
         started = false;
-        if (!password_line(b, known->password)) return;
+        if (!password_line(b, known->password)) [[unlikely]] return;
         refresh_debug_display(b);
         const Flow f = run_chain(b, st, *known);
         if (f == Flow::Restart) {

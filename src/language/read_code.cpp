@@ -226,11 +226,11 @@ Fetched fetch(Battle& b, UnitProgram& p, ProgramIndex& index, const std::string*
     if (last < 2) return Fetched::Idle;
     index.follow(p.code_lines);
     for (int looked = 0;; ++looked) {
-        if (p.line_ptr >= kMaxLines || p.line_ptr >= last || p.line_ptr < 1) {
+        if (p.line_ptr >= kMaxLines || p.line_ptr >= last || p.line_ptr < 1) [[unlikely]] {
             p.line_ptr = 1;
             empty_blocks(p);
         }
-        if (looked >= kMaxLines - 1) return Fetched::Idle;  // every line 1..2001 seen
+        if (looked >= kMaxLines - 1) [[unlikely]] return Fetched::Idle;  // every line 1..2001 seen
         if (!index.skipped_known(static_cast<size_t>(p.line_ptr))) {
             fetched = &p.code_lines[static_cast<size_t>(p.line_ptr)];
             return Fetched::Line;
@@ -306,7 +306,7 @@ struct PreparedLine {
     // line changed elsewhere) the text is compared once.
     bool fits(const UnitProgram& p, const std::string& line) {
         if (!valid || depth != p.if_depth) return false;
-        if (stamp != p.code_lines.stamp()) {
+        if (stamp != p.code_lines.stamp()) [[unlikely]] {
             if (raw != line) return false;
             stamp = p.code_lines.stamp();
         }
@@ -709,17 +709,17 @@ void read_code(Battle& b) {
     } settle_at_end{b, s};
     while (b.click_tenths < 10) {
         // A dead unit runs no lines, and a cancelled battle runs no more.
-        if (u.is_dead != 0 || b.battle_active == 0) break;
+        if (u.is_dead != 0 || b.battle_active == 0) [[unlikely]] break;
         Fetched got = Fetched::Line;
         try {
-            if (u.missile_live == 1) mek_missile(b);
-            if (caption) {
+            if (u.missile_live == 1) [[unlikely]] mek_missile(b);
+            if (caption) [[unlikely]] {
                 // Nothing in a turn changes the caption: it is shown once,
                 // before the turn's first line.
                 b.host->set_text(UiText::WindowCaption, *caption);
                 caption = nullptr;
             }
-            if (u.damage >= b.max_damage) {
+            if (u.damage >= b.max_damage) [[unlikely]] {
                 join_unjoined(b, s);  // do_action(b) hands over cur_line as it stands
                 do_action(b);  // the unit dies before it runs another line
                 break;
