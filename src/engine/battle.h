@@ -401,7 +401,14 @@ inline void set_cell(Battle& b, int x, int y, int16_t code) {
 // The running unit put on its cell (as set_cell with cell_of), which every
 // pass of a line does: the memo knows whether the cell is in the grid.
 inline void put_on_cell(Battle& b, const UnitState& u, int slot) {
-    const CellMemo& k = cell_memo_of(b, u, slot);
+    CellMemo& k = b.cell_memo[static_cast<size_t>(slot)];  // a running unit's slot: 1..kMaxUnits
+    if (k.key != cell_key(b, u)) [[unlikely]] {
+        if (b.cell_w == 0 || b.cell_h == 0) {
+            set_cell(b, 0, 0, static_cast<int16_t>(slot));
+            return;
+        }
+        find_cell(b, k, u);
+    }
     if (k.in_grid) b.arena_grid[k.cell.x][k.cell.y] = static_cast<int16_t>(slot);
 }
 
