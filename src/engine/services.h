@@ -59,9 +59,9 @@ void death_sound(Battle& b);
 void recordit(Battle& b);
 // Sets b.watch_line and calls recordit, for a running unit in debug mode
 // (for any other nothing is recorded, and the line is left alone).
-void watch(Battle& b, std::string_view line);
+[[gnu::cold]] void watch(Battle& b, std::string_view line);
 // The same for a line in two parts (joined in watch_line, no temporary text).
-void watch(Battle& b, std::string_view head, std::string_view tail);
+[[gnu::cold]] void watch(Battle& b, std::string_view head, std::string_view tail);
 // Capacity of the watch buffer; a fuller buffer is flushed.
 inline constexpr size_t kWatchCapacity = 1 << 20;
 

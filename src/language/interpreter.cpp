@@ -663,7 +663,7 @@ bool matches(const ChainRow& row, std::string_view line) {
 
 // ------------------------------------------------------------ the pass steps
 
-[[gnu::noinline]] void show_debug_display(Battle& b) {
+[[gnu::noinline, gnu::cold]] void show_debug_display(Battle& b) {
     if (b.cur_unit != marked_slot(b)) return;
     settled_line(b);
     const UnitState& u = b.unit();
@@ -683,7 +683,7 @@ inline void refresh_debug_display(Battle& b) {
 }
 
 // The password line; false when the player's answer refuses the battle.
-[[gnu::noinline]] bool ask_password(Battle& b) {
+[[gnu::noinline, gnu::cold]] bool ask_password(Battle& b) {
     b.line_recognized = 1;
     if (!b.settings.debug_marked || b.cur_unit != marked_slot(b)) return true;
     const std::string answer = b.host->input("This Vorkin is password protected.. Enter Password to continue:", "");
@@ -996,7 +996,7 @@ namespace {
 }
 
 // A line abandoned where it failed (nothing is undone): the watch hears of it.
-void line_failed(Battle& b) {
+[[gnu::cold]] void line_failed(Battle& b) {
     const UnitState& u = b.unit();
     if (u.debug_on != 0) watch(b, u.unit_name + " Fatal error >> ", line_now(b));
 }

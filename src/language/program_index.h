@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    void rebuild(const ProgramLines& lines);
+    [[gnu::cold]] void rebuild(const ProgramLines& lines);
 
     int find_label(std::string_view name) const;
 

@@ -380,7 +380,7 @@ std::vector<PlannedWord> planned_words(const std::string& sample, const std::vec
 // `substitute` cuts it into words. Not for a line of more words than a line
 // may hold (substituting it fails) or one whose first word could make it a
 // declaration.
-void find_pieces(PreparedLine& kept) {
+[[gnu::cold]] void find_pieces(PreparedLine& kept) {
     kept.pieces.clear();
     const std::string& t = kept.text;
     const std::string_view tv = trim_view(t);
@@ -501,7 +501,7 @@ void assemble_final(const PreparedLine& kept, const std::vector<std::string>& va
 // The substituted text of a pieced line as `substitute` makes it (one
 // blank, then the stretches and the values), into t. Only the failure path
 // reads it, and only for a unit in debug mode, so it is made only then.
-void assemble_text(const PreparedLine& kept, const std::vector<std::string>& values, std::string& t) {
+[[gnu::cold]] void assemble_text(const PreparedLine& kept, const std::vector<std::string>& values, std::string& t) {
     t.assign(1, ' ');
     for (size_t k = 0; k < kept.pieces.size(); ++k) {
         t.append(kept.text, kept.pieces[k].from, kept.pieces[k].size);
@@ -512,7 +512,7 @@ void assemble_text(const PreparedLine& kept, const std::vector<std::string>& val
 
 // Folds the fetched line (in cur_line) into t, joins it to the blocks and
 // spaces the operators, and keeps the result when it can be used again.
-void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
+[[gnu::cold]] void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
     UnitProgram& p = b.program();
     const int depth = p.if_depth;
     kept.valid = false;
@@ -652,7 +652,7 @@ void prepare(Battle& b, PreparedLine& kept, std::string& t, std::string& work) {
 
 // A failure outside the interpreter ends the turn: the line is handed over
 // once more as it stands, costs its tenth, and the watch hears of it.
-void failed_turn(Battle& b) {
+[[gnu::cold]] void failed_turn(Battle& b) {
     join_unjoined(b, scratch());
     do_action(b);
     b.click_tenths = static_cast<int16_t>(b.click_tenths + 1);
