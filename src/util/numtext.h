@@ -31,14 +31,29 @@ inline double lead_num(std::string_view text) {
 // right: system variables and whole "math" results are written for every
 // line that reads them, and most have a few digits.
 inline void append_number(std::string& out, long long n) {
+    // Two digits a step, from a table of the hundred pairs.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char buf[24];
     char* const end = buf + sizeof buf;
     char* p = end;
     unsigned long long m = n < 0 ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
-    do {
-        *--p = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m != 0);
+    while (m >= 100) {
+        const unsigned long long pair = m % 100;
+        m /= 100;
+        p -= 2;
+        p[0] = kPairs[2 * pair];
+        p[1] = kPairs[2 * pair + 1];
+    }
+    if (m >= 10) {
+        p -= 2;
+        p[0] = kPairs[2 * m];
+        p[1] = kPairs[2 * m + 1];
+    } else {
+        *--p = static_cast<char>('0' + m);
+    }
     if (n < 0) *--p = '-';
     // By length: append(first, last) goes the long way through replace.
     out.append(p, static_cast<size_t>(end - p));

@@ -106,6 +106,25 @@ std::string printf_form(double x, int digits) {
     return neg ? "-" + out : out;
 }
 
+TEST(NumberText, WholeNumbersAppendAsPrintfWritesThem) {
+    // Every length of digits, both signs, and the ends of the range; the
+    // text is appended to what the string holds.
+    std::vector<long long> numbers = {0, 7, 9, 10, 42, 99, 100, 101, 999, 1000, 2500, 32767, -1, -10, -99,
+                                      -100, -32768, 9223372036854775807LL, -9223372036854775807LL - 1};
+    for (long long p = 1; p <= 1000000000000000000LL; p *= 10) {
+        numbers.push_back(p - 1);
+        numbers.push_back(p);
+        numbers.push_back(-p - 1);
+    }
+    for (const long long n : numbers) {
+        std::string out = "v=";
+        append_number(out, n);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "v=%lld", n);
+        EXPECT_EQ(out, expected) << n;
+    }
+}
+
 TEST(NumberText, FormsAgreeWithPrintfDigitsForEveryKindOfDouble) {
     std::vector<double> xs = {1.5, -1.5, 0.1, 1.0 / 3, 2.0 / 3, 1e-5, 9.99999999999999e-5, 1e-4, 0.00012345,
                               99999999999999.9, 999999999999999.4, 999999999999999.6, 1e15, 123456789.123456789,
