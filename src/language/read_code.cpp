@@ -442,7 +442,8 @@ std::vector<PlannedWord> planned_words(const std::string& sample, const std::vec
 // names nothing (a team variable without a team row) stays as written. Fails
 // as `substitute` does, leaving t as substitute leaves it. True when every
 // value is a plain number.
-bool collect_values(Battle& b, const PreparedLine& kept, std::string& t, std::vector<std::string>& values) {
+bool collect_values(Battle& b, const UnitProgram& program, const PreparedLine& kept, std::string& t,
+                    std::vector<std::string>& values) {
     // Sizes and places read once: the loop writes characters, which the
     // compiler must otherwise assume could change them.
     const size_t count = kept.pieces.size();
@@ -454,6 +455,12 @@ bool collect_values(Battle& b, const PreparedLine& kept, std::string& t, std::ve
         for (size_t k = 0; k < count; ++k) {
             const Piece& piece = pieces[k];
             std::string& v = value[k];
+            if (piece.variable.kind == VariableRef::Kind::User) {
+                // The unit's own variables, most lines' values: copied here.
+                v = program.user_vars[static_cast<size_t>(piece.variable.index)];
+                if (numbers) numbers = plain_number_text(v);
+                continue;
+            }
             v.clear();
             if (!append_variable(b, piece.variable, v)) {
                 v.assign(kept.text, piece.word_at, piece.word_size);
@@ -605,7 +612,7 @@ void assemble_final(const PreparedLine& kept, const std::vector<std::string>& va
     if (kept.valid && kept.pieced) {
         bool numbers = false;
         try {
-            numbers = collect_values(b, kept, t, s.values);
+            numbers = collect_values(b, p, kept, t, s.values);
         } catch (const StepFailure&) {
             b.cur_line = *fetched;  // handed over as it was fetched
             throw;
