@@ -30,8 +30,11 @@ void set_from_text(int16_t& field, const std::string& text) {
 }
 }  // namespace
 
-Battle::Battle() : host(&shared_null_host()) {}
-Battle::Battle(Host& h) : host(&h) {}
+Battle::Battle() : Battle(shared_null_host()) {}
+Battle::Battle(Host& h) : host(&h) {
+    // A memo's first state is the cell {0, 0} (see CellMemo).
+    for (CellMemo& k : cell_memo) k.grid = &arena_grid[0][0];
+}
 
 void reset_for_battle(Battle& b) {
     int16_t start_fuel = 0, start_ammo = 0;
@@ -111,7 +114,9 @@ int nearest_cell(int pixels, int cell) {
 Cell find_cell(const Battle& b, CellMemo& k, const UnitState& u) {
     k.key = cell_key(b, u);
     k.cell = {nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
-    k.in_grid = k.cell.x >= 0 && k.cell.y >= 0 && k.cell.x < kGridW && k.cell.y < kGridH;
+    const bool in_grid = k.cell.x >= 0 && k.cell.y >= 0 && k.cell.x < kGridW && k.cell.y < kGridH;
+    // The memo belongs to the battle (cell_memo is mutable): so does its grid.
+    k.grid = in_grid ? const_cast<int16_t*>(&b.arena_grid[k.cell.x][k.cell.y]) : nullptr;
     return k.cell;
 }
 

@@ -216,7 +216,10 @@ struct Cell {
 struct CellMemo {
     uint64_t key = 0;
     Cell cell{0, 0};
-    bool in_grid = true;  // the cell lies inside the grid array
+    // The cell's place in the battle's grid, null outside the grid array (a
+    // battle is never copied or moved, so the place stays its own; the
+    // battle points its memos' first state at the cell {0, 0}).
+    int16_t* grid = nullptr;
 };
 
 struct Battle {
@@ -409,7 +412,7 @@ inline void put_on_cell(Battle& b, const UnitState& u, int slot) {
         }
         find_cell(b, k, u);
     }
-    if (k.in_grid) b.arena_grid[k.cell.x][k.cell.y] = static_cast<int16_t>(slot);
+    if (k.grid) *k.grid = static_cast<int16_t>(slot);
 }
 
 // The marked unit's slot (lead_num of the setting, rounded).
