@@ -84,3 +84,49 @@ TEST(Watch, ALineInTwoPartsIsRecordedAsOne) {
     EXPECT_FALSE(entries[0].empty());
     EXPECT_EQ(entries[0], entries[1]);
 }
+
+TEST(PutOnCell, WritesTheUnitsCellOnlyInsideTheGrid) {
+    // Every pass of a line puts the running unit on its cell, through the
+    // slot's memo: the cell it writes (none outside the grid array) must be
+    // the one set_cell would write, the first time and when asked again.
+    struct Case { int16_t px, py, cw, ch; int x, y; };  // x < 0: nothing written
+    const Case cases[] = {
+        {26, 24, 13, 12, 2, 2},
+        {13 * 45, 12 * 33, 13, 12, 45, 33},  // the grid's last cell
+        {13 * 46, 12, 13, 12, -1, -1},       // past the grid's width
+        {-100, 24, 13, 12, -1, -1},          // before its start
+        {26, 12 * 34, 13, 12, -1, -1},       // past its height
+        {50, 50, 0, 12, 0, 0},               // no cell size: the corner
+        {0, 0, 0, 0, 0, 0},                  // the memo's first state
+    };
+    for (const Case& c : cases) {
+        TestBattle t;
+        t.b.cell_w = c.cw;
+        t.b.cell_h = c.ch;
+        t.unit(3).pos_x = c.px;
+        t.unit(3).pos_y = c.py;
+        for (int time = 0; time < 2; ++time) {
+            for (auto& column : t.b.arena_grid)
+                for (int16_t& cell : column) cell = kFloor;
+            put_on_cell(t.b, t.unit(3), 3);
+            int written = 0;
+            for (int x = 0; x < kGridW; ++x)
+                for (int y = 0; y < kGridH; ++y)
+                    if (t.b.arena_grid[x][y] == 3) {
+                        ++written;
+                        EXPECT_EQ(x, c.x) << c.px << "," << c.py;
+                        EXPECT_EQ(y, c.y) << c.px << "," << c.py;
+                    }
+            EXPECT_EQ(written, c.x < 0 ? 0 : 1) << c.px << "," << c.py << " time " << time;
+        }
+    }
+    // The unit moves: the memo follows it.
+    TestBattle t;
+    t.unit(3).pos_x = static_cast<int16_t>(t.b.cell_w * 4);
+    t.unit(3).pos_y = static_cast<int16_t>(t.b.cell_h * 5);
+    put_on_cell(t.b, t.unit(3), 3);
+    EXPECT_EQ(t.b.arena_grid[4][5], 3);
+    t.unit(3).pos_x = static_cast<int16_t>(t.b.cell_w * 7);
+    put_on_cell(t.b, t.unit(3), 3);
+    EXPECT_EQ(t.b.arena_grid[7][5], 3);
+}
