@@ -849,12 +849,7 @@ void planned_expression(const LinePlan& plan, const std::vector<std::string>& va
         out += values[k - 1];
         out += plan.stretches[k];
     }
-    size_t end = out.size();
-    while (end > 0 && out[end - 1] == ' ') --end;
-    out.resize(end);
-    size_t lead = 0;
-    while (lead < out.size() && out[lead] == ' ') ++lead;
-    if (lead != 0) out.erase(0, lead);
+    trim_in_place(out);
 }
 
 // cmath, as cmd_cmath reads it: the expression from the twelfth character

@@ -496,13 +496,7 @@ void assemble_final(const PreparedLine& kept, const std::vector<std::string>& va
         for (char* c = final.data() + at; c != end; ++c) *c = line_text::lower_fast(lt, *c);
     }
     final.append(kept.lower_text, kept.tail_from, std::string::npos);
-    // Trimmed: the stretch before the first value is never all blanks.
-    size_t end = final.size();
-    while (end > 0 && final[end - 1] == ' ') --end;
-    final.resize(end);
-    size_t lead = 0;
-    while (lead < final.size() && final[lead] == ' ') ++lead;
-    if (lead != 0) final.erase(0, lead);
+    trim_in_place(final);  // the stretch before the first value is never all blanks
 }
 
 // The substituted text of a pieced line as `substitute` makes it (one

@@ -23,6 +23,16 @@ inline std::string_view trim_view(std::string_view s) {
     return s.substr(i, n - i);
 }
 
+// s trimmed where it stands (blanks only), without a second string.
+inline void trim_in_place(std::string& s) {
+    size_t end = s.size();
+    while (end > 0 && s[end - 1] == ' ') --end;
+    s.resize(end);
+    size_t lead = 0;
+    while (lead < s.size() && s[lead] == ' ') ++lead;
+    if (lead != 0) s.erase(0, lead);
+}
+
 // s = v, for a v that is no part of s. Cheaper than assign, which has to
 // allow for the overlap: variables and lines are set this way every line.
 inline void set_text(std::string& s, std::string_view v) {
