@@ -2,8 +2,8 @@
 #include "language/line_text.h"
 
 #include <algorithm>
-#include <cassert>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <vector>
