@@ -111,10 +111,12 @@ TEST(NumberText, WholeNumbersAppendAsPrintfWritesThem) {
     // text is appended to what the string holds.
     std::vector<long long> numbers = {0, 7, 9, 10, 42, 99, 100, 101, 999, 1000, 2500, 32767, -1, -10, -99,
                                       -100, -32768, 9223372036854775807LL, -9223372036854775807LL - 1};
-    for (long long p = 1; p <= 1000000000000000000LL; p *= 10) {
+    long long p = 1;
+    for (int digits = 1; digits <= 19; ++digits) {  // p = 10^(digits - 1)
         numbers.push_back(p - 1);
         numbers.push_back(p);
         numbers.push_back(-p - 1);
+        if (digits < 19) p *= 10;
     }
     for (const long long n : numbers) {
         std::string out = "v=";
