@@ -1,6 +1,7 @@
 // Scenario files of any text: loading never fails outright, at most ten
 // units are taken, and a scenario written from what was loaded loads back
 // to the same scenario text (save -> load round trip) when no value holds a key.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -18,12 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(dropped >= 0, "dropped");
     // A value holding "=" may hold a key, and every key is looked for
     // anywhere in a line ("unit=a ammo=5" also sets the ammo): such a
-    // scenario is read by those rules and need not survive a save.
-    bool keyless = b.settings.map_file.find('=') == std::string::npos &&
-                   b.settings.background_title.find('=') == std::string::npos;
-    for (const std::string& e : b.battle_list) keyless = keyless && e.find('=') == std::string::npos;
-    if (!keyless) return 0;
+    // scenario is read by those rules and need not survive a save. Every
+    // value the writer writes counts (the map, the title, the units, and the
+    // settings' texts, such as a fuel of "250 nodebonus=7").
     const std::string saved = scenario_text(b, "Fuzz");
+    for (size_t line = 0; line < saved.size();) {
+        const size_t end = std::min(saved.find('\n', line), saved.size());
+        const size_t key_end = saved.find('=', line);
+        if (key_end < end && saved.find('=', key_end + 1) < end) return 0;
+        line = end + 1;
+    }
     NullHost host2;
     Battle again(host2);
     load_scenario_text(again, saved);
