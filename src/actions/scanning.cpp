@@ -289,22 +289,6 @@ void scan_by_command(Battle& b, int command) {
     run_scan(b, u, cmd, reads_line ? lowered_running_line(b) : no_line);
 }
 
-namespace {
-
-// Team codes are a few characters: compared in place, without a library call
-// for every other unit of every search.
-bool same_code(const std::string& a, const std::string& b) {
-    const size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* const x = a.data();
-    const char* const y = b.data();
-    for (size_t i = 0; i < n; ++i)
-        if (x[i] != y[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 void cscan(Battle& b) {
     b.nearest_unit = 0;
     if (b.cur_unit < 1 || b.cur_unit > kMaxUnits) return;
@@ -320,8 +304,8 @@ void cscan(Battle& b) {
         // team code last: a text).
         if (distance >= best || other.is_dead != 0) continue;
         // Cloaking hides from the enemy search only; friends still find each other.
-        const bool qualifies = b.nearest_mode == 1 ? other.cloaked == 0 && !same_code(other.iff_code, me.iff_code)
-                                                   : same_code(other.iff_code, me.iff_code);
+        const bool qualifies = b.nearest_mode == 1 ? other.cloaked == 0 && other.iff_code != me.iff_code
+                                                   : other.iff_code == me.iff_code;
         if (qualifies) {
             best = distance;
             b.nearest_unit = static_cast<int16_t>(i);

@@ -113,7 +113,9 @@ int nearest_cell(int pixels, int cell) {
 
 Cell find_cell(const Battle& b, CellMemo& k, const UnitState& u) {
     k.key = cell_key(b, u);
-    k.cell = {nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
+    // Without a cell size every position is in the corner cell.
+    k.cell = b.cell_w == 0 || b.cell_h == 0 ? Cell{0, 0}
+                                            : Cell{nearest_cell(u.pos_x, b.cell_w), nearest_cell(u.pos_y, b.cell_h)};
     const bool in_grid = k.cell.x >= 0 && k.cell.y >= 0 && k.cell.x < kGridW && k.cell.y < kGridH;
     // The memo belongs to the battle (cell_memo is mutable): so does its grid.
     k.grid = in_grid ? const_cast<int16_t*>(&b.arena_grid[k.cell.x][k.cell.y]) : nullptr;

@@ -210,9 +210,9 @@ struct Cell {
 };
 
 // The last cell worked out for a slot and the four numbers it was worked out
-// from (positions and cell size), packed into one key (cell_key). A cell
-// size is never 0 when a cell is kept; the memo's first state (key 0) gives
-// the cell {0, 0}, which is the answer for a size of 0.
+// from (positions and cell size), packed into one key (cell_key). The memo's
+// first state (key 0: positions and sizes 0) holds the cell {0, 0}, the
+// answer for a size of 0.
 struct CellMemo {
     uint64_t key = 0;
     Cell cell{0, 0};
@@ -371,21 +371,15 @@ inline uint64_t cell_key(const Battle& b, const UnitState& u) {
     return static_cast<uint64_t>(pos) | static_cast<uint64_t>(size) << 32;
 }
 
-// The memo of a slot (whose unit is u), its cell worked out when it is not kept.
-inline const CellMemo& cell_memo_of(const Battle& b, const UnitState& u, int slot) {
-    CellMemo& k = b.cell_memo[static_cast<size_t>(slot) < b.cell_memo.size() ? static_cast<size_t>(slot) : 0];
-    if (k.key != cell_key(b, u)) [[unlikely]] {
-        if (b.cell_w == 0 || b.cell_h == 0) {
-            static const CellMemo none;  // cell {0, 0}
-            return none;
-        }
-        find_cell(b, k, u);
-    }
+// The memo k (of unit u's slot), its cell worked out when it is not kept.
+inline const CellMemo& kept_cell(const Battle& b, CellMemo& k, const UnitState& u) {
+    if (k.key != cell_key(b, u)) [[unlikely]] find_cell(b, k, u);
     return k;
 }
 
 inline const CellMemo& cell_memo_of(const Battle& b, int slot) {
-    return cell_memo_of(b, b.units[static_cast<size_t>(slot)], slot);
+    const size_t s = static_cast<size_t>(slot) < b.cell_memo.size() ? static_cast<size_t>(slot) : 0;
+    return kept_cell(b, b.cell_memo[s], b.units[static_cast<size_t>(slot)]);
 }
 
 inline Cell cell_of(const Battle& b, int slot) { return cell_memo_of(b, slot).cell; }
@@ -404,14 +398,8 @@ inline void set_cell(Battle& b, int x, int y, int16_t code) {
 // The running unit put on its cell (as set_cell with cell_of), which every
 // pass of a line does: the memo knows whether the cell is in the grid.
 inline void put_on_cell(Battle& b, const UnitState& u, int slot) {
-    CellMemo& k = b.cell_memo[static_cast<size_t>(slot)];  // a running unit's slot: 1..kMaxUnits
-    if (k.key != cell_key(b, u)) [[unlikely]] {
-        if (b.cell_w == 0 || b.cell_h == 0) {
-            set_cell(b, 0, 0, static_cast<int16_t>(slot));
-            return;
-        }
-        find_cell(b, k, u);
-    }
+    // A running unit's slot is 1..kMaxUnits: its memo needs no bounds check.
+    const CellMemo& k = kept_cell(b, b.cell_memo[static_cast<size_t>(slot)], u);
     if (k.grid) *k.grid = static_cast<int16_t>(slot);
 }
 

@@ -853,16 +853,13 @@ void planned_expression(const LinePlan& plan, const std::vector<std::string>& va
 }
 
 // cmath, as cmd_cmath reads it: the expression from the twelfth character
-// on; when it can be evaluated, cur_line becomes the "assign" line with the
-// result in the general form. (Out of line: math lines run past it.)
-[[gnu::noinline]] bool planned_cmath(Battle& b, const LinePlan& plan, const std::vector<std::string>& values) {
+// on, evaluated into result; false when it cannot be. (Out of line: math
+// lines run past it.)
+[[gnu::noinline]] bool planned_cmath(Battle& b, const LinePlan& plan, const std::vector<std::string>& values,
+                                     double& result) {
     thread_local std::string expression;  // kept: no allocation per line
     planned_expression(plan, values, expression);
-    double result = 0;
-    if (!eval_expression(b, expression, result)) return false;
-    b.cur_line.assign(plan.assign_head);
-    put_general(b.cur_line, result);
-    return true;
+    return eval_expression(b, expression, result);
 }
 
 // True when the line's text was left unjoined (see do_planned).
@@ -900,36 +897,29 @@ bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
         run_passes(b, st, &plan.then_facts, false);
         return false;
     }
+    // math or cmath, then the "assign" line it turns into
     b.line_recognized = 1;
-    if (plan.kind == LinePlan::Kind::Cmath) {
-        bool evaluated = false;
-        try {
-            evaluated = planned_cmath(b, plan, values);
-            // Nothing reads the text of a line that cannot be evaluated (the
-            // unit is not watched): it is put together only if a failure
-            // reports it.
-            if (!evaluated) finish_line(b, st, facts);
-        } catch (const StepFailure&) {
-            join_planned_words(plan, values, b.cur_line);
-            throw;
-        }
-        if (!evaluated) return true;
-    } else {
-        // math, then the "assign" line it turns into
-        double result = 0;
-        bool applied = false;
-        try {
-            applied = planned_math(plan, values, result);
-        } catch (const StepFailure&) {
-            join_planned_words(plan, values, b.cur_line);
-            throw;
-        }
-        b.cur_line.assign(plan.assign_head);
-        if (applied)
-            put_short(b.cur_line, result);
-        else
-            b.cur_line += '0';
+    const bool cmath = plan.kind == LinePlan::Kind::Cmath;
+    double result = 0;
+    bool applied = false;  // math: an operator was applied; cmath: evaluated
+    try {
+        applied = cmath ? planned_cmath(b, plan, values, result) : planned_math(plan, values, result);
+        // Nothing reads the text of a cmath line that cannot be evaluated
+        // (the unit is not watched): it is put together only if a failure
+        // reports it.
+        if (cmath && !applied) finish_line(b, st, facts);
+    } catch (const StepFailure&) {
+        join_planned_words(plan, values, b.cur_line);
+        throw;
     }
+    if (cmath && !applied) return true;
+    b.cur_line.assign(plan.assign_head);
+    if (cmath)
+        put_general(b.cur_line, result);
+    else if (applied)
+        put_short(b.cur_line, result);
+    else
+        b.cur_line += '0';
     const std::string_view value = std::string_view(b.cur_line).substr(plan.assign_head.size());
     if (!plain_number_text(value)) {
         run_passes(b, st, &next_facts(facts, b.cur_line), false);
@@ -953,10 +943,6 @@ bool run_planned(Battle& b, LineState& st, LinePlan& plan, const std::vector<std
     return st;
 }
 
-[[gnu::always_inline]] inline void perform(Battle& b, LineFacts* known, ProgramIndex* index) {
-    LineState st = running_line(b, index);
-    run_passes(b, st, known, false);
-}
 
 }  // namespace
 
@@ -996,9 +982,9 @@ namespace {
     if (u.debug_on != 0) watch(b, u.unit_name + " Fatal error >> ", line_now(b));
 }
 
-[[gnu::always_inline]] inline void run_line(Battle& b, LineFacts& facts, ProgramIndex* index) {
+[[gnu::always_inline]] inline void run_line(Battle& b, LineState& st, LineFacts& facts) {
     try {
-        perform(b, &facts, index);
+        run_passes(b, st, &facts, false);
     } catch (const StepFailure&) {
         line_failed(b);
     }
@@ -1058,7 +1044,8 @@ void do_action(Battle& b) {
     if (!line_starts(b)) return;
     // Without the facts of line preparation: the last text's facts are kept.
     thread_local LineFacts last;
-    run_line(b, facts_for_text(last, b.cur_line), nullptr);
+    LineState st = running_line(b, nullptr);
+    run_line(b, st, facts_for_text(last, b.cur_line));
 }
 
 void plan_line(const LineFacts& facts, std::vector<PlannedWord> words, LinePlan& plan) {
@@ -1139,11 +1126,7 @@ bool do_planned(Battle& b, LinePlan& plan, const std::vector<std::string>& value
 void do_action(Battle& b, LineFacts& facts, ProgramIndex* index) {
     LineState st = running_line(b, index);
     fetched_line_starts(b, st);
-    try {
-        run_passes(b, st, &facts, false);
-    } catch (const StepFailure&) {
-        line_failed(b);
-    }
+    run_line(b, st, facts);
 }
 
 }  // namespace zentak

@@ -16,10 +16,9 @@ enum class Flow {
 };
 
 class ProgramIndex;
-
-// State of one do_action call, shared by its passes.
 struct LineFacts;
 
+// State of one do_action call, shared by its passes.
 struct LineState {
     // The running unit, its program and slot, looked up once for the line
     // (every int16_t the line writes could otherwise be cur_unit, so the
